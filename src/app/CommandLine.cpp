@@ -1,0 +1,78 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+#include <map>
+
+#include "app/Tools.h"
+
+namespace app {
+namespace {
+template <class T>
+bool ParseNumber(const char* text, T& out) {
+    auto end = text + std::strlen(text);
+    auto [p, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && p == end;
+}
+}  // namespace
+
+const char* Usage() {
+    return "usage: blockworld [--headless] [--frames N] [--dt S] [--scene NAME] [--data-dir DIR]\n"
+           "                  [--screenshot FILE] [--mouse]\n"
+           "       blockworld <tool> ...   tools: world, geocheck\n";
+}
+
+bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
+    if (argc > 1) {
+        if (auto tool = FindTool(argv[1])) {
+            out.tool = tool;
+            out.toolArgc = argc - 1;
+            out.toolArgv = argv + 1;
+            return true;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char*& v) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--mouse") {
+            out.mouse = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--frames") {
+            if (!value(v) || !ParseNumber(v, out.frames) || out.frames < 0) {
+                error = "--frames takes a whole number";
+                return false;
+            }
+        } else if (a == "--dt") {
+            if (!value(v) || !ParseNumber(v, out.dt) || !(out.dt > 0)) {
+                error = "--dt takes a positive number of seconds";
+                return false;
+            }
+        } else if (a == "--scene") {
+            if (!value(v)) return false;
+            out.scene = v;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return false;
+            out.dataDir = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            out.screenshot = v;
+        } else {
+            error = "unknown argument " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

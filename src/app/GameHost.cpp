@@ -1,0 +1,40 @@
+#include "app/GameHost.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Debug.h"
+#include "scenes/Scenes.h"
+
+namespace app {
+
+int RunGame(const CommandLine& cmd) {
+    using namespace engine;
+    if (!cmd.dataDir.empty()) Application::setPersistentDataPath(cmd.dataDir);
+    Application::setPlatform(cmd.headless ? RuntimePlatform::Headless : RuntimePlatform::LinuxPlayer);
+    Input::mouseAsTouch = !cmd.mouse;
+
+    Runtime runtime;
+    runtime.AddSystem(std::make_shared<InputSystem>(std::make_shared<ScriptedInput>()));
+    scenes::RegisterAll(runtime);
+    std::string scene = cmd.scene.empty() ? scenes::StartScene() : cmd.scene;
+    if (!runtime.HasScene(scene)) {
+        std::fprintf(stderr, "blockworld: no scene named '%s'\n", scene.c_str());
+        return 2;
+    }
+    runtime.LoadSceneNow(scene);
+
+    int frames = cmd.frames < 0 ? (cmd.headless ? 600 : -1) : cmd.frames;
+    for (int i = 0; (frames < 0 || i < frames) && !Application::quitRequested(); ++i) runtime.Frame(cmd.dt);
+    runtime.Shutdown();
+    Debug::Log("Blockworld quit after " + std::to_string(engine::Time::frameCount) + " frames");
+    return 0;
+}
+
+}  // namespace app

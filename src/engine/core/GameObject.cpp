@@ -1,0 +1,123 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+GameObject* GameObject::Create(const std::string& name) { return Runtime::current().CreateObject(name); }
+
+GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {
+    transform_ = std::make_shared<Transform>(this);
+}
+
+GameObject::~GameObject() {
+    // Children are destroyed with their parent; the transform links only need unhooking.
+    if (transform_->parent()) transform_->SetParent(nullptr, false);
+    for (Transform* child : std::vector<Transform*>(transform_->children())) child->SetParent(nullptr, false);
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = transform_.get(); t; t = t->parent())
+        if (!t->gameObject()->active_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool value) {
+    if (active_ == value) return;
+    bool wasActive = activeInHierarchy();
+    active_ = value;
+    bool nowActive = activeInHierarchy();
+    if (wasActive == nowActive) return;
+    if (nowActive) {
+        ActivateComponents();
+    } else {
+        DeactivateComponents();
+    }
+}
+
+void GameObject::ActivateComponents() {
+    Runtime& rt = Runtime::current();
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->destroyRequested_) continue;
+        if (rt.deferringAwake()) {
+            rt.QueueAwake(c);
+            continue;
+        }
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (c->enabled_ && !c->onEnableCalled_ && activeInHierarchy()) {
+            c->onEnableCalled_ = true;
+            c->OnEnable();
+        }
+    }
+    for (Transform* child : std::vector<Transform*>(transform_->children()))
+        if (child->gameObject()->active_) child->gameObject()->ActivateComponents();
+}
+
+void GameObject::DeactivateComponents() {
+    Runtime& rt = Runtime::current();
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        rt.StopAllRoutines(c);
+        if (!c->onEnableCalled_) continue;
+        c->onEnableCalled_ = false;
+        c->OnDisable();
+    }
+    for (Transform* child : std::vector<Transform*>(transform_->children()))
+        if (child->gameObject()->active_) child->gameObject()->DeactivateComponents();
+}
+
+void GameObject::Attach(std::shared_ptr<Component> c, const std::function<void(Component&)>& init) {
+    Component* raw = c.get();
+    raw->owner_ = this;
+    components_.push_back(std::move(c));
+    if (init) init(*raw);
+    if (!activeInHierarchy()) return;
+    Runtime& rt = Runtime::current();
+    if (rt.deferringAwake()) {
+        rt.QueueAwake(raw);
+        return;
+    }
+    raw->awoken_ = true;
+    raw->Awake();
+    if (raw->enabled_ && !raw->destroyRequested_ && activeInHierarchy() && !raw->onEnableCalled_) {
+        raw->onEnableCalled_ = true;
+        raw->OnEnable();
+    }
+}
+
+GameObject* GameObject::Find(const std::string& name) {
+    for (auto& obj : Runtime::current().objects())
+        if (!obj->destroyRequested_ && obj->name == name && obj->activeInHierarchy()) return obj.get();
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    for (auto& obj : Runtime::current().objects())
+        if (!obj->destroyRequested_ && obj->tag == tag && obj->activeInHierarchy()) return obj.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    for (auto& obj : Runtime::current().objects())
+        if (!obj->destroyRequested_ && obj->tag == tag && obj->activeInHierarchy()) out.push_back(obj.get());
+    return out;
+}
+
+void Destroy(GameObject* obj, float delay) {
+    if (obj) Runtime::current().RequestDestroy(obj, delay);
+}
+void Destroy(Component* c, float delay) {
+    if (c) Runtime::current().RequestDestroy(c, delay);
+}
+
+void DontDestroyOnLoad(GameObject* obj) {
+    if (obj) obj->transform()->root()->gameObject()->persistent_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "engine/core/Random.h"
+
+namespace engine {
+
+void Random::InitState(int32_t seed) {
+    // Knuth's multiplicative spread of one word into four, as in common seeders.
+    s_.x = static_cast<uint32_t>(seed);
+    s_.y = s_.x * 1812433253u + 1u;
+    s_.z = s_.y * 1812433253u + 1u;
+    s_.w = s_.z * 1812433253u + 1u;
+}
+
+uint32_t Random::NextUInt() {
+    uint32_t t = s_.x ^ (s_.x << 11);
+    s_.x = s_.y;
+    s_.y = s_.z;
+    s_.z = s_.w;
+    s_.w = s_.w ^ (s_.w >> 19) ^ t ^ (t >> 8);
+    return s_.w;
+}
+
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
+    return static_cast<int>(min + static_cast<int64_t>(NextUInt() % span));
+}
+
+float Random::value() {
+    // 23 bits of mantissa give an even spread over [0, 1].
+    return static_cast<float>(NextUInt() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu);
+}
+
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
+
+Random::State Random::state() { return s_; }
+void Random::setState(State s) { s_ = s; }
+
+}  // namespace engine

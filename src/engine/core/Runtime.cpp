@@ -1,0 +1,403 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Debug.h"
+
+namespace engine {
+namespace {
+Runtime* g_current = nullptr;
+
+std::unique_ptr<Runtime>& FallbackRuntime() {
+    static std::unique_ptr<Runtime> fallback;
+    return fallback;
+}
+}  // namespace
+
+Runtime::Runtime() : previous_(g_current) {
+    g_current = this;
+    Time::Reset();
+    Application::ResetQuit();
+}
+
+Runtime::~Runtime() {
+    DestroyAllNow();
+    g_current = previous_;
+}
+
+Runtime& Runtime::current() {
+    if (!g_current) FallbackRuntime() = std::make_unique<Runtime>();
+    return *g_current;
+}
+
+bool Runtime::exists() { return g_current != nullptr; }
+
+// ---- the frame -----------------------------------------------------------------------------
+
+void Runtime::Frame(float unscaledDt) {
+    if (shutDown_) return;
+    inFrame_ = true;
+    ++Time::frameCount;
+    Time::unscaledDeltaTime = unscaledDt;
+    Time::unscaledTime += unscaledDt;
+    Time::deltaTime = std::min(unscaledDt, Time::maximumDeltaTime) * Time::timeScale;
+    Time::time += Time::deltaTime;
+
+    // 1. platform events and host callbacks
+    for (auto& s : systems_) s->BeginFrame();
+    // 2. fixed steps with physics
+    FixedSteps();
+    // 3. start, update, delayed calls, routines
+    StartPhase();
+    phase_ = Phase::Update;
+    ForEachLiveComponent([](Component* c) { c->Update(); });
+    RunDelayedCalls();
+    for (auto& s : systems_) s->BeforeRoutines();
+    ResumeRoutines(Phase::Update);
+    // 4. late update, then the 3D view and the interface
+    ForEachLiveComponent([](Component* c) { c->LateUpdate(); });
+    for (auto& s : systems_) s->Render();
+    // 5. end of frame: routines, destruction, a pending scene load
+    phase_ = Phase::EndOfFrame;
+    ResumeRoutines(Phase::EndOfFrame);
+    for (auto& s : systems_) s->EndFrame();
+    DestroyPending();
+    std::erase_if(routines_, [](const auto& st) { return st->done || st->stopped; });
+    if (scenePending_) FinishSceneLoad();
+    phase_ = Phase::Idle;
+    inFrame_ = false;
+}
+
+void Runtime::RunFrames(int frames, float dt) {
+    for (int i = 0; i < frames && !Application::quitRequested(); ++i) Frame(dt);
+}
+
+void Runtime::FixedSteps() {
+    fixedAccumulator_ += Time::deltaTime;
+    float frameDelta = Time::deltaTime;
+    phase_ = Phase::Fixed;
+    Time::inFixedTimeStep = true;
+    while (fixedAccumulator_ >= Time::fixedDeltaTime && Time::fixedDeltaTime > 0) {
+        fixedAccumulator_ -= Time::fixedDeltaTime;
+        ++fixedSteps_;
+        Time::fixedTime += Time::fixedDeltaTime;
+        Time::deltaTime = Time::fixedDeltaTime;
+        ForEachLiveComponent([](Component* c) { c->FixedUpdate(); });
+        for (auto& s : systems_) s->PhysicsStep(Time::fixedDeltaTime);
+        ResumeRoutines(Phase::Fixed);
+    }
+    Time::inFixedTimeStep = false;
+    Time::deltaTime = frameDelta;
+}
+
+void Runtime::StartPhase() {
+    // Start runs once, before a component's first update; components added now wait a frame.
+    for (size_t i = 0, n = objects_.size(); i < n; ++i) {
+        auto obj = objects_[i];
+        if (obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
+        for (size_t j = 0, m = obj->components_.size(); j < m; ++j) {
+            auto c = obj->components_[j];
+            if (c->started_ || !c->awoken_ || !c->enabled_ || c->destroyRequested_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+template <class F>
+void Runtime::ForEachLiveComponent(F&& f) {
+    // Objects and components added during the walk are appended and skipped until they start.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        auto obj = objects_[i];
+        if (obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
+        for (size_t j = 0; j < obj->components_.size(); ++j) {
+            auto c = obj->components_[j];
+            if (!c->started_ || !c->enabled_ || c->destroyRequested_ || !obj->activeInHierarchy()) continue;
+            f(c.get());
+        }
+    }
+}
+
+// ---- delayed calls -------------------------------------------------------------------------
+
+void Runtime::AddDelayedCall(Component* owner, const std::string& name, float delay, float rate,
+                             std::function<void()> fn) {
+    delayed_.push_back({owner->weak_from_this(), owner, name, Time::time + std::max(0.0f, delay), rate, std::move(fn)});
+}
+
+void Runtime::CancelDelayedCalls(const Component* owner, const std::string* name) {
+    for (auto& d : delayed_)
+        if (d.owner == owner && (!name || d.name == *name)) d.cancelled = true;
+}
+
+bool Runtime::HasDelayedCall(const Component* owner, const std::string* name) const {
+    return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) {
+        return !d.cancelled && d.owner == owner && !d.alive.expired() && (!name || d.name == *name);
+    });
+}
+
+void Runtime::RunDelayedCalls() {
+    for (size_t i = 0, n = delayed_.size(); i < n; ++i) {
+        if (delayed_[i].cancelled || delayed_[i].alive.expired() || delayed_[i].due > Time::time) continue;
+        Component* owner = delayed_[i].owner;
+        if (!owner->isActiveAndEnabled() && !owner->gameObject()->activeInHierarchy()) continue;
+        auto fn = delayed_[i].fn;  // the call may add more delayed calls
+        if (delayed_[i].rate > 0) {
+            delayed_[i].due += delayed_[i].rate;
+        } else {
+            delayed_[i].cancelled = true;
+        }
+        fn();
+    }
+    std::erase_if(delayed_, [](const DelayedCall& d) { return d.cancelled || d.alive.expired(); });
+}
+
+// ---- routines ------------------------------------------------------------------------------
+
+RoutineHandle Runtime::StartRoutine(Component* owner, Routine routine) {
+    auto st = std::make_shared<RoutineState>();
+    st->handle = routine.release();
+    if (!st->handle) {
+        st->done = true;
+        return RoutineHandle(st);
+    }
+    st->owner = owner;
+    st->handle.promise().state = st.get();
+    if (owner && !owner->gameObject()->activeInHierarchy()) {
+        Debug::LogError("A routine cannot start on an inactive object: " + owner->name());
+        st->handle.destroy();
+        st->done = true;
+        return RoutineHandle(st);
+    }
+    routines_.push_back(st);
+    Resume(st);
+    return RoutineHandle(st);
+}
+
+void Runtime::Resume(const std::shared_ptr<RoutineState>& st) {
+    st->running = true;
+    st->handle.resume();
+    st->running = false;
+    if (st->handle.done()) st->done = true;
+    if (st->done || st->stopped) {
+        st->handle.destroy();
+        st->handle = nullptr;
+    }
+}
+
+void Runtime::StopRoutine(const RoutineHandle& handle) {
+    auto& st = handle.state();
+    if (!st || st->done || st->stopped) return;
+    st->stopped = true;
+    if (!st->running && st->handle) {  // a running one is destroyed when its step returns
+        st->handle.destroy();
+        st->handle = nullptr;
+    }
+}
+
+void Runtime::StopAllRoutines(Component* owner) {
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        auto st = routines_[i];
+        if (st->owner == owner) StopRoutine(RoutineHandle(st));
+    }
+}
+
+bool Runtime::IsDue(const RoutineWait& w, Phase phase) const {
+    using K = RoutineWait::Kind;
+    if (Time::frameCount < w.eligibleFrame) return false;
+    switch (w.kind) {
+        case K::FixedStep: return phase == Phase::Fixed && fixedSteps_ > w.fixedStep;
+        case K::EndOfFrame: return phase == Phase::EndOfFrame;
+        case K::Frame: return phase == Phase::Update;
+        case K::GameTime: return phase == Phase::Update && Time::time >= w.until;
+        case K::RealTime: return phase == Phase::Update && Time::unscaledTime >= w.until;
+        case K::Condition: return phase == Phase::Update && w.ready && w.ready();
+        case K::None: return phase == Phase::Update;
+    }
+    return false;
+}
+
+void Runtime::ResumeRoutines(Phase phase) {
+    Phase saved = phase_;
+    phase_ = phase;
+    for (size_t i = 0, n = routines_.size(); i < n; ++i) {
+        auto st = routines_[i];
+        if (st->done || st->stopped || st->running || !st->handle) continue;
+        if (!IsDue(st->handle.promise().wait, phase)) continue;
+        Resume(st);
+    }
+    phase_ = saved;
+}
+
+void Runtime::RemoveRoutinesOf(Component* c) { StopAllRoutines(c); }
+
+// ---- objects and destruction ---------------------------------------------------------------
+
+GameObject* Runtime::CreateObject(const std::string& name) {
+    auto obj = std::make_shared<GameObject>(name);
+    objects_.push_back(obj);
+    return obj.get();
+}
+
+void Runtime::QueueAwake(Component* c) { awakeQueue_.emplace_back(c->weak_from_this(), c); }
+
+Runtime::AwakeScope::AwakeScope() { ++Runtime::current().awakeDepth_; }
+
+Runtime::AwakeScope::~AwakeScope() {
+    Runtime& rt = Runtime::current();
+    if (--rt.awakeDepth_ > 0) return;
+    // Components queued during the scope awake in the order they were added.
+    for (size_t i = 0; i < rt.awakeQueue_.size(); ++i) {
+        auto [alive, c] = rt.awakeQueue_[i];
+        if (alive.expired() || c->destroyRequested_ || !c->gameObject()->activeInHierarchy()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (c->enabled_ && !c->onEnableCalled_ && !c->destroyRequested_ && c->gameObject()->activeInHierarchy()) {
+            c->onEnableCalled_ = true;
+            c->OnEnable();
+        }
+    }
+    rt.awakeQueue_.clear();
+}
+
+void Runtime::RequestDestroy(GameObject* obj, float delay) {
+    pendingDestroy_.push_back({obj->weak_from_this(), obj, nullptr, Time::time + delay});
+    if (delay <= 0) obj->destroyRequested_ = true;
+}
+
+void Runtime::RequestDestroy(Component* c, float delay) {
+    pendingDestroy_.push_back({c->weak_from_this(), nullptr, c, Time::time + delay});
+    if (delay <= 0) c->destroyRequested_ = true;
+}
+
+void Runtime::DestroyPending() {
+    // Destroying may request more destruction (OnDestroy of a parent's components).
+    for (int guard = 0; guard < 64; ++guard) {
+        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy> later;
+        for (auto& p : pendingDestroy_) (p.due <= Time::time ? due : later).push_back(p);
+        pendingDestroy_ = std::move(later);
+        if (due.empty()) return;
+        for (auto& p : due) {
+            if (p.alive.expired()) continue;
+            if (p.obj) {
+                DestroyObjectNow(p.obj);
+            } else {
+                DestroyComponentNow(p.comp);
+            }
+        }
+    }
+}
+
+void Runtime::DestroyComponentNow(Component* c) {
+    c->destroyRequested_ = true;
+    StopAllRoutines(c);
+    CancelDelayedCalls(c, nullptr);
+    if (c->onEnableCalled_) {
+        c->onEnableCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    GameObject* owner = c->gameObject();
+    std::erase_if(owner->components_, [c](const auto& p) { return p.get() == c; });
+}
+
+void Runtime::DestroyObjectNow(GameObject* obj) {
+    auto keep = std::static_pointer_cast<GameObject>(obj->shared_from_this());
+    obj->destroyRequested_ = true;
+    // Children go first, deepest first, so a parent sees its children already gone.
+    for (Transform* child : std::vector<Transform*>(obj->transform()->children()))
+        DestroyObjectNow(child->gameObject());
+    for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_)) {
+        c->destroyRequested_ = true;
+        StopAllRoutines(c.get());
+        CancelDelayedCalls(c.get(), nullptr);
+        if (c->onEnableCalled_) {
+            c->onEnableCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_))
+        if (c->awoken_) c->OnDestroy();
+    obj->transform()->SetParent(nullptr, false);
+    std::erase_if(objects_, [obj](const auto& p) { return p.get() == obj; });
+    obj->components_.clear();
+}
+
+void Runtime::DestroyAllNow() {
+    while (!objects_.empty()) {
+        Transform* root = objects_.back()->transform()->root();
+        DestroyObjectNow(root->gameObject());
+    }
+    pendingDestroy_.clear();
+    delayed_.clear();
+    for (auto& st : routines_)
+        if (st->handle) {
+            st->handle.destroy();
+            st->handle = nullptr;
+            st->stopped = true;
+        }
+    routines_.clear();
+}
+
+// ---- systems, scenes and quit --------------------------------------------------------------
+
+void Runtime::AddSystem(std::shared_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }
+
+void Runtime::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+
+void Runtime::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Debug::LogError("Scene '" + name + "' couldn't be loaded because it has not been registered");
+        return;
+    }
+    pendingScene_ = name;
+    scenePending_ = true;
+    if (!inFrame_) FinishSceneLoad();
+}
+
+void Runtime::LoadSceneNow(const std::string& name) {
+    if (inFrame_) {
+        Debug::LogError("LoadSceneNow cannot run inside a frame; use LoadScene, which loads at the frame's end");
+        return;
+    }
+    LoadScene(name);
+}
+
+void Runtime::FinishSceneLoad() {
+    scenePending_ = false;
+    std::string name = pendingScene_;
+    for (auto& obj : std::vector<std::shared_ptr<GameObject>>(objects_)) {
+        GameObject* root = obj->transform()->root()->gameObject();
+        if (!root->persistent_ && !root->destroyRequested_ && !obj->transform()->parent())
+            DestroyObjectNow(root);
+    }
+    activeScene_ = name;
+    {
+        AwakeScope scope;
+        scenes_[name]();
+    }
+    sceneLoaded.Invoke(name);
+}
+
+void Runtime::Shutdown() {
+    if (shutDown_) return;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        auto obj = objects_[i];
+        for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_))
+            if (c->awoken_ && !c->destroyRequested_) c->OnApplicationQuit();
+    }
+    for (auto& hook : quitHooks) hook();
+    for (auto& s : systems_) s->Quit();
+    DestroyAllNow();
+    shutDown_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,152 @@
+#pragma once
+// The frame loop: one readable Frame() that spells out the update order, plus the
+// registry of objects, routines, delayed calls, destruction and scene loads.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+// An engine module that takes part in the frame (input, physics, HTTP, rendering).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeginFrame() {}             // platform events into the input state
+    virtual void PhysicsStep(float dt) {}    // after the behaviours' fixed updates
+    virtual void BeforeRoutines() {}         // e.g. completing HTTP transfers
+    virtual void Render() {}                 // after late update
+    virtual void EndFrame() {}
+    virtual void Quit() {}                   // at application quit, before objects go
+};
+
+using SceneBuilder = std::function<void()>;
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The live runtime; one is made on first use when none exists.
+    static Runtime& current();
+    static bool exists();
+
+    // One whole frame of `unscaledDt` real seconds.
+    void Frame(float unscaledDt);
+    // Frames until `frames` have run or the application asked to quit.
+    void RunFrames(int frames, float dt);
+    // Quit hooks, systems' quit, then every object is destroyed.
+    void Shutdown();
+    bool isShutDown() const { return shutDown_; }
+
+    void AddSystem(std::shared_ptr<EngineSystem> system);
+    template <class S>
+    S* GetSystem() const {
+        for (auto& s : systems_)
+            if (auto* p = dynamic_cast<S*>(s.get())) return p;
+        return nullptr;
+    }
+
+    // Scenes are built in code by registered builders and loaded at the end of the frame.
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+    void LoadScene(const std::string& name);
+    // Loads at once; only outside a frame (start-up, tests).
+    void LoadSceneNow(const std::string& name);
+    const std::string& activeSceneName() const { return activeScene_; }
+    Event<const std::string&> sceneLoaded;
+
+    // Called at quit, after every component's OnApplicationQuit.
+    std::vector<std::function<void()>> quitHooks;
+
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+    GameObject* CreateObject(const std::string& name);
+
+    // Used by components and objects.
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines(Component* owner);
+    void AddDelayedCall(Component* owner, const std::string& name, float delay, float rate,
+                        std::function<void()> fn);
+    void CancelDelayedCalls(const Component* owner, const std::string* name);
+    bool HasDelayedCall(const Component* owner, const std::string* name) const;
+    void RequestDestroy(GameObject* obj, float delay);
+    void RequestDestroy(Component* c, float delay);
+    void DestroyAllNow();
+    bool inFrame() const { return inFrame_; }
+    int64_t fixedStepCount() const { return fixedSteps_; }
+
+    // Awake and OnEnable of components added while a scope lives wait for its end,
+    // so that a builder can wire objects together first.
+    class AwakeScope {
+    public:
+        AwakeScope();
+        ~AwakeScope();
+        AwakeScope(const AwakeScope&) = delete;
+        AwakeScope& operator=(const AwakeScope&) = delete;
+    };
+    bool deferringAwake() const { return awakeDepth_ > 0; }
+    void QueueAwake(Component* c);
+
+private:
+    enum class Phase { Idle, Fixed, Update, EndOfFrame };
+    struct DelayedCall {
+        std::weak_ptr<const Object> alive;
+        Component* owner;
+        std::string name;
+        double due;
+        float rate;  // < 0: once
+        std::function<void()> fn;
+        bool cancelled = false;
+    };
+    struct PendingDestroy {
+        std::weak_ptr<const Object> alive;
+        GameObject* obj;
+        Component* comp;
+        double due;
+    };
+
+    void FixedSteps();
+    void StartPhase();
+    template <class F>
+    void ForEachLiveComponent(F&& f);
+    void RunDelayedCalls();
+    void ResumeRoutines(Phase phase);
+    void Resume(const std::shared_ptr<RoutineState>& st);
+    bool IsDue(const RoutineWait& w, Phase phase) const;
+    void DestroyPending();
+    void DestroyObjectNow(GameObject* obj);
+    void DestroyComponentNow(Component* c);
+    void RemoveRoutinesOf(Component* c);
+    void FinishSceneLoad();
+
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<std::shared_ptr<EngineSystem>> systems_;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<DelayedCall> delayed_;
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<std::pair<std::weak_ptr<const Object>, Component*>> awakeQueue_;
+    std::map<std::string, SceneBuilder> scenes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool scenePending_ = false;
+    double fixedAccumulator_ = 0;
+    int64_t fixedSteps_ = 0;
+    int awakeDepth_ = 0;
+    Phase phase_ = Phase::Idle;
+    bool inFrame_ = false;
+    bool shutDown_ = false;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace engine

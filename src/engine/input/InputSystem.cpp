@@ -1,0 +1,15 @@
+#include "engine/input/InputSystem.h"
+
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+
+namespace engine {
+
+void InputSystem::BeginFrame() {
+    raw_.mouseScroll = glm::vec2(0);
+    if (source_) source_->Poll(raw_);
+    Input::Advance(raw_, Time::unscaledDeltaTime);
+    if (raw_.quit) Application::Quit();
+}
+
+}  // namespace engine

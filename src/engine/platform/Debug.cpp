@@ -1,0 +1,48 @@
+#include "engine/platform/Debug.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+namespace {
+std::vector<LogCapture*>& Captures() {
+    static std::vector<LogCapture*> captures;
+    return captures;
+}
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        default: return "error";
+    }
+}
+}  // namespace
+
+void Debug::Log(const std::string& message) { Write(LogLevel::Info, message); }
+void Debug::LogWarning(const std::string& message) { Write(LogLevel::Warning, message); }
+void Debug::LogError(const std::string& message) { Write(LogLevel::Error, message); }
+
+void Debug::Write(LogLevel level, const std::string& message) {
+    for (LogCapture* c : Captures()) c->entries_.push_back({level, message});
+    if (level < printLevel) return;
+    std::fprintf(stderr, "[%s] %s\n", LevelName(level), message.c_str());
+}
+
+LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::~LogCapture() { std::erase(Captures(), this); }
+
+bool LogCapture::Contains(const std::string& text) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const LogEntry& e) { return e.message.find(text) != std::string::npos; });
+}
+bool LogCapture::Contains(LogLevel level, const std::string& text) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+        return e.level == level && e.message.find(text) != std::string::npos;
+    });
+}
+int LogCapture::Count(LogLevel level) const {
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                          [&](const LogEntry& e) { return e.level == level; }));
+}
+
+}  // namespace engine

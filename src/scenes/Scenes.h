@@ -1,0 +1,15 @@
+#pragma once
+// The game's scenes, built in code and registered by name.
+#include <string>
+
+namespace engine {
+class Runtime;
+}
+
+namespace scenes {
+
+void RegisterAll(engine::Runtime& runtime);
+// The scene every start goes to first.
+std::string StartScene();
+
+}  // namespace scenes
