@@ -1,0 +1,40 @@
+#include "engine/json/JsonRead.h"
+
+#include "engine/json/JsonError.h"
+
+namespace engine::json {
+
+void Path::Append(std::string& out) const {
+    if (parent_ == nullptr) return;
+    parent_->Append(out);
+    if (member_ != nullptr) {
+        if (!out.empty()) out += '.';
+        out += member_;
+        return;
+    }
+    out += '[' + std::to_string(index_) + ']';
+}
+
+std::string Path::ToString() const {
+    std::string out;
+    Append(out);
+    return out.empty() ? "top level" : out;
+}
+
+nlohmann::json Parse(std::string_view text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw JsonError(std::string("JSON text does not parse: ") + e.what());
+    }
+}
+
+void Fail(const Path& path, std::string_view problem) {
+    throw JsonError("JSON value at " + path.ToString() + ": " + std::string(problem));
+}
+
+void FailShape(const Path& path, std::string_view expected, const nlohmann::json& found) {
+    Fail(path, "expected " + std::string(expected) + ", found " + found.type_name());
+}
+
+}  // namespace engine::json

@@ -1,0 +1,216 @@
+#pragma once
+// Writing and reading one value of any supported type; the two serialisers differ only
+// in the Policy they pass (see Json.h).
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/json/Base64.h"
+#include "engine/json/JsonFields.h"
+#include "engine/json/JsonRead.h"
+#include "engine/json/JsonWriter.h"
+
+namespace engine::json {
+
+// Customisation point of the general serialiser: specialise with
+//   template <class Policy> static void Write(Writer&, const T&);
+//   template <class Policy> static void Read(const nlohmann::json&, T&, const Path&);
+// to give a field type its own form or a faster path.
+template <class T>
+struct Codec {};
+
+namespace detail {
+
+template <class T> inline constexpr bool kIsOptional = false;
+template <class T> inline constexpr bool kIsOptional<std::optional<T>> = true;
+template <class T> inline constexpr bool kIsVector = false;
+template <class T, class A> inline constexpr bool kIsVector<std::vector<T, A>> = true;
+template <class T> inline constexpr bool kIsTimePoint = false;
+template <class C, class D> inline constexpr bool kIsTimePoint<std::chrono::time_point<C, D>> = true;
+template <class T> inline constexpr bool kIsMap = false;
+template <class... A> inline constexpr bool kIsMap<std::map<A...>> = true;
+template <class... A> inline constexpr bool kIsMap<std::unordered_map<A...>> = true;
+template <class T> inline constexpr bool kUnsupported = false;
+
+template <class T>
+concept HasCodec = requires(Writer& writer, const T& value) { Codec<T>::template Write<void>(writer, value); };
+
+// Fields the plain-record serialiser neither writes nor reads.
+template <class T>
+concept SkippedByRecords = kIsTimePoint<T> || kIsMap<T>;
+
+// After a plain-record read these hold "never" and "absent".
+template <class T>
+void ResetSkipped(T& field) {
+    if constexpr (kIsTimePoint<T>) field = T::min();
+    else field.clear();
+}
+
+template <class Int>
+void ReadInteger(const nlohmann::json& j, Int& out, const Path& path) {
+    // Integral floats such as 3.0 are accepted; only those a double holds exactly.
+    constexpr double kExact = 9007199254740992.0;  // 2^53
+    bool inRange = false;
+    if (j.is_number_unsigned()) {
+        auto v = j.get<std::uint64_t>();
+        inRange = std::in_range<Int>(v);
+        out = static_cast<Int>(v);
+    } else if (j.is_number_integer()) {
+        auto v = j.get<std::int64_t>();
+        inRange = std::in_range<Int>(v);
+        out = static_cast<Int>(v);
+    } else if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (d != std::trunc(d) || std::fabs(d) >= kExact) Fail(path, "expected an integer, found " + j.dump());
+        auto v = static_cast<std::int64_t>(d);
+        inRange = std::in_range<Int>(v);
+        out = static_cast<Int>(v);
+    } else {
+        FailShape(path, "an integer", j);
+    }
+    if (!inRange) Fail(path, j.dump() + " is out of range");
+}
+
+template <class Real>
+void ReadReal(const nlohmann::json& j, Real& out, const Path& path) {
+    if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        if (s == "NaN") out = std::numeric_limits<Real>::quiet_NaN();
+        else if (s == "Infinity") out = std::numeric_limits<Real>::infinity();
+        else if (s == "-Infinity") out = -std::numeric_limits<Real>::infinity();
+        else FailShape(path, "a number", j);
+        return;
+    }
+    if (!j.is_number()) FailShape(path, "a number", j);
+    double d = j.get<double>();
+    if constexpr (std::is_same_v<Real, float>) {
+        // Half a unit above the largest float: from here on the value would round to infinity.
+        constexpr double kRoundsToInfinity = 0x1.ffffffp127;
+        if (std::fabs(d) >= kRoundsToInfinity) Fail(path, j.dump() + " is out of range");
+    }
+    out = static_cast<Real>(d);
+}
+
+}  // namespace detail
+
+template <class Policy, class T>
+void WriteValue(Writer& writer, const T& value);
+template <class Policy, class T>
+void ReadValue(const nlohmann::json& j, T& out, const Path& path);
+
+template <class Policy, class T>
+void WriteRecord(Writer& writer, const T& record) {
+    writer.BeginObject();
+    T::BwJsonVisitFields(record, [&writer](const char* name, const auto& field) {
+        using Field = std::remove_cvref_t<decltype(field)>;
+        if constexpr (!(Policy::kSkipsDatesAndMaps && detail::SkippedByRecords<Field>)) {
+            writer.Key(name);
+            WriteValue<Policy>(writer, field);
+        }
+    });
+    writer.EndObject();
+}
+
+// Members are matched by name; missing ones keep their value, unknown ones are ignored.
+template <class Policy, class T>
+void ReadRecord(const nlohmann::json& j, T& record, const Path& path) {
+    if (!j.is_object()) FailShape(path, "an object", j);
+    T::BwJsonVisitFields(record, [&j, &path](const char* name, auto& field) {
+        using Field = std::remove_cvref_t<decltype(field)>;
+        if constexpr (Policy::kSkipsDatesAndMaps && detail::SkippedByRecords<Field>) {
+            detail::ResetSkipped(field);
+        } else {
+            auto member = j.find(name);
+            if (member != j.end()) ReadValue<Policy>(*member, field, Path(path, name));
+        }
+    });
+}
+
+template <class Policy, class T>
+void WriteValue(Writer& writer, const T& value) {
+    if constexpr (Policy::kUsesCodecs && detail::HasCodec<T>) {
+        Codec<T>::template Write<Policy>(writer, value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        writer.Bool(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        WriteValue<Policy>(writer, static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        writer.Int(value);
+    } else if constexpr (std::is_integral_v<T>) {
+        writer.Uint(value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        writer.Float(value);
+    } else if constexpr (std::is_same_v<T, double>) {
+        writer.Double(value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        writer.String(value);
+    } else if constexpr (detail::kIsOptional<T>) {
+        if (value) WriteValue<Policy>(writer, *value);
+        else writer.Null();
+    } else if constexpr (Policy::kBytesAsBase64 && std::is_same_v<T, std::vector<std::uint8_t>>) {
+        writer.String(Base64Encode(value));
+    } else if constexpr (detail::kIsVector<T>) {
+        writer.BeginArray();
+        for (const auto& item : value) WriteValue<Policy>(writer, static_cast<const typename T::value_type&>(item));
+        writer.EndArray();
+    } else if constexpr (Record<T>) {
+        WriteRecord<Policy>(writer, value);
+    } else {
+        static_assert(detail::kUnsupported<T>, "this type has no JSON form in this serialiser");
+    }
+}
+
+template <class Policy, class T>
+void ReadValue(const nlohmann::json& j, T& out, const Path& path) {
+    if constexpr (Policy::kUsesCodecs && detail::HasCodec<T>) {
+        Codec<T>::template Read<Policy>(j, out, path);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) FailShape(path, "true or false", j);
+        out = j.get<bool>();
+    } else if constexpr (std::is_enum_v<T>) {
+        std::underlying_type_t<T> number{};
+        ReadValue<Policy>(j, number, path);
+        out = static_cast<T>(number);
+    } else if constexpr (std::is_integral_v<T>) {
+        detail::ReadInteger(j, out, path);
+    } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+        detail::ReadReal(j, out, path);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) FailShape(path, "a string", j);
+        out = j.get_ref<const std::string&>();
+    } else if constexpr (detail::kIsOptional<T>) {
+        if (j.is_null()) return out.reset();
+        typename T::value_type inner{};
+        ReadValue<Policy>(j, inner, path);
+        out = std::move(inner);
+    } else if constexpr (Policy::kBytesAsBase64 && std::is_same_v<T, std::vector<std::uint8_t>>) {
+        if (!j.is_string()) FailShape(path, "Base64 text", j);
+        auto bytes = Base64Decode(j.get_ref<const std::string&>());
+        if (!bytes) Fail(path, "the text is not valid Base64");
+        out = std::move(*bytes);
+    } else if constexpr (detail::kIsVector<T>) {
+        if (!j.is_array()) FailShape(path, "an array", j);
+        T items;
+        items.reserve(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            typename T::value_type item{};
+            ReadValue<Policy>(j[i], item, Path(path, i));
+            items.push_back(std::move(item));
+        }
+        out = std::move(items);
+    } else if constexpr (Record<T>) {
+        ReadRecord<Policy>(j, out, path);
+    } else {
+        static_assert(detail::kUnsupported<T>, "this type has no JSON form in this serialiser");
+    }
+}
+
+}  // namespace engine::json
