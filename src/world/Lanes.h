@@ -1,0 +1,91 @@
+#pragma once
+// Lane types for the noise and generation kernels. A kernel is written once against
+// these operations and compiled for one lane (plain scalar code) and for eight (AVX2);
+// both run the same float operations in the same order, so their results are bit-identical.
+//
+// Internal header: include it only from .cpp files, after every standard header,
+// inside the target region of the translation unit that compiles it.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// One lane: plain floats and ints. Masks are 0 or -1, like the vector lanes.
+struct Lane1 {
+    static constexpr int kWidth = 1;
+    using F = float;
+    using I = int32_t;
+
+    static F Set(float v) { return v; }
+    static I SetI(int32_t v) { return v; }
+    static F Load(const float* p) { return *p; }
+    static I LoadBytes(const uint8_t* p) { return *p; }
+    static void Store(float* p, F v) { *p = v; }
+    static void StoreBytes(uint8_t* p, I v) { *p = static_cast<uint8_t>(v); }
+    static I FloorToInt(F v) { return static_cast<I>(std::floor(v)); }
+    static F ToFloat(I v) { return static_cast<float>(v); }
+    static I Gather(const int32_t* table, I index) { return table[index]; }
+    static I Ge(F a, F b) { return a >= b ? -1 : 0; }
+    static I Gt(F a, F b) { return a > b ? -1 : 0; }
+    static I Lt(F a, F b) { return a < b ? -1 : 0; }
+    static I LtI(I a, I b) { return a < b ? -1 : 0; }
+    static I EqI(I a, I b) { return a == b ? -1 : 0; }
+    static F Select(I mask, F a, F b) { return mask ? a : b; }
+    static I SelectI(I mask, I a, I b) { return mask ? a : b; }
+    static F NegateWhere(I mask, F v) { return mask ? -v : v; }
+    static bool Any(I mask) { return mask != 0; }
+};
+
+}  // namespace
+
+#if defined(BW_WANT_AVX2_LANES)
+#include <immintrin.h>
+
+namespace {
+
+// Eight lanes on AVX2 through the compiler's vector types. The code that uses them must
+// be compiled for the avx2 target (and runs only after a CPU check).
+struct Lane8 {
+    static constexpr int kWidth = 8;
+    using F = float __attribute__((vector_size(32)));
+    using I = int32_t __attribute__((vector_size(32)));
+
+    static F Set(float v) { return F{v, v, v, v, v, v, v, v}; }
+    static I SetI(int32_t v) { return I{v, v, v, v, v, v, v, v}; }
+    static F Load(const float* p) {
+        F v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static I LoadBytes(const uint8_t* p) {
+        uint8_t __attribute__((vector_size(8))) b;
+        std::memcpy(&b, p, sizeof b);
+        return __builtin_convertvector(b, I);
+    }
+    static void Store(float* p, F v) { std::memcpy(p, &v, sizeof v); }
+    static void StoreBytes(uint8_t* p, I v) {
+        auto b = __builtin_convertvector(v, uint8_t __attribute__((vector_size(8))));
+        std::memcpy(p, &b, sizeof b);
+    }
+    static I FloorToInt(F v) { return __builtin_convertvector(F(_mm256_floor_ps(__m256(v))), I); }
+    static F ToFloat(I v) { return __builtin_convertvector(v, F); }
+    static I Gather(const int32_t* table, I index) {
+        return I(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), __m256i(index), 4));
+    }
+    static I Ge(F a, F b) { return a >= b; }
+    static I Gt(F a, F b) { return a > b; }
+    static I Lt(F a, F b) { return a < b; }
+    static I LtI(I a, I b) { return a < b; }
+    static I EqI(I a, I b) { return a == b; }
+    static F Select(I mask, F a, F b) { return mask ? a : b; }
+    static I SelectI(I mask, I a, I b) { return mask ? a : b; }
+    static F NegateWhere(I mask, F v) {
+        I bits = reinterpret_cast<I&>(v) ^ (mask & SetI(INT32_MIN));
+        return reinterpret_cast<F&>(bits);
+    }
+    static bool Any(I mask) { return !_mm256_testz_si256(__m256i(mask), __m256i(mask)); }
+};
+
+}  // namespace
+#endif

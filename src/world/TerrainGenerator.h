@@ -1,0 +1,37 @@
+#pragma once
+// The four generation passes over a whole grid: terrain, ores, caves, vegetation.
+// One seed always gives one world, on any number of threads: the first three passes split
+// the grid into independent x-slabs; the vegetation pass draws from the shared random
+// stream in a fixed order and stays on the calling thread.
+#include <cstdint>
+#include <vector>
+
+#include "world/BlockGrid.h"
+
+class TerrainGenerator {
+public:
+    // threads: 0 uses every core.
+    TerrainGenerator(BlockGrid& grid, int seed, int threads = 0);
+
+    // Fills every cell from the terrain density; returns the density of the last cell visited.
+    float GenerateWorld();
+    // Ore, dirt and gravel pockets inside the ground.
+    void SpawnOres();
+    // Carves caves; bedrock stays.
+    void GenerateCaves();
+    // Trees, then grass and plants; draws from engine::Random.
+    void Plant();
+
+    static constexpr int kGrassMinY = 19;
+
+private:
+    void RunSlabs(void (*kernel)(const struct TerrainJob&, int));
+    void MarkInsideCells();
+    void PlantTree(int x, int z);
+    void PlantGrass();
+
+    BlockGrid& grid_;
+    int seed_;
+    int threads_;
+    std::vector<uint8_t> inside_;  // terrain density > 0.4, kept from the terrain pass for the ore pass
+};

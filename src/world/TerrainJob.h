@@ -1,0 +1,30 @@
+#pragma once
+// What the generation kernels work on: the raw grid and the per-cell "inside the ground"
+// marks of the terrain pass. Internal to the world generator.
+#include <cstddef>
+#include <cstdint>
+
+struct TerrainJob {
+    uint8_t* cells = nullptr;   // width x height x width ids, x outermost
+    uint8_t* inside = nullptr;  // 1 where the terrain density exceeds 0.4
+    int width = 0;
+    int height = 0;
+    int seed = 0;
+};
+
+// One x-slab (all y and z for one x) at a time; slabs are independent.
+struct TerrainKernels {
+    void (*terrain)(const TerrainJob& job, int x);
+    void (*ores)(const TerrainJob& job, int x);
+    void (*caves)(const TerrainJob& job, int x);
+    void (*simplexMany)(const float* x, const float* y, const float* z, float* out, size_t count);
+};
+
+// Plain kernels, one cell at a time; always available.
+const TerrainKernels& ScalarTerrainKernels();
+// Eight cells at a time on AVX2, or null when this build or CPU lacks it.
+const TerrainKernels* Avx2TerrainKernels();
+// The best kernels this CPU runs.
+const TerrainKernels& BestTerrainKernels();
+// Density of one cell by the terrain formula (the same arithmetic as the kernels).
+float TerrainDensityAt(int seed, int width, int height, int x, int y, int z);
