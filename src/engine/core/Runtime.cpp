@@ -82,7 +82,9 @@ void Runtime::FixedSteps() {
     float frameDelta = Time::deltaTime;
     phase_ = Phase::Fixed;
     Time::inFixedTimeStep = true;
-    while (fixedAccumulator_ >= Time::fixedDeltaTime && Time::fixedDeltaTime > 0) {
+    // A hair of tolerance, so that 0.04 s of float frame time makes two steps, not one.
+    const double step = Time::fixedDeltaTime, tolerance = step * 1e-4;
+    while (step > 0 && fixedAccumulator_ + tolerance >= step) {
         fixedAccumulator_ -= Time::fixedDeltaTime;
         ++fixedSteps_;
         Time::fixedTime += Time::fixedDeltaTime;
@@ -145,7 +147,9 @@ void Runtime::RunDelayedCalls() {
     for (size_t i = 0, n = delayed_.size(); i < n; ++i) {
         if (delayed_[i].cancelled || delayed_[i].alive.expired() || delayed_[i].due > Time::time) continue;
         Component* owner = delayed_[i].owner;
-        if (!owner->isActiveAndEnabled() && !owner->gameObject()->activeInHierarchy()) continue;
+        // Like routines, delayed calls go on while the component is disabled, not while its object is off.
+        GameObject* obj = owner->gameObject();
+        if (owner->destroyRequested_ || obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
         auto fn = delayed_[i].fn;  // the call may add more delayed calls
         if (delayed_[i].rate > 0) {
             delayed_[i].due += delayed_[i].rate;

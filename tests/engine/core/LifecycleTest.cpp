@@ -1,0 +1,212 @@
+// The order in which the frame loop calls components, and changes made during a frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Component {
+public:
+    std::string id = "r";
+    void Awake() override { g_calls.push_back(id + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(id + ".OnEnable"); }
+    void Start() override { g_calls.push_back(id + ".Start"); }
+    void FixedUpdate() override { g_calls.push_back(id + ".FixedUpdate"); }
+    void Update() override { g_calls.push_back(id + ".Update"); }
+    void LateUpdate() override { g_calls.push_back(id + ".LateUpdate"); }
+    void OnDisable() override { g_calls.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(id + ".OnDestroy"); }
+    void OnApplicationQuit() override { g_calls.push_back(id + ".OnApplicationQuit"); }
+};
+
+class Adder : public Component {
+public:
+    bool added = false;
+    void Update() override {
+        if (added) return;
+        added = true;
+        gameObject()->AddComponent<Recorder>([](Recorder& r) { r.id = "late"; });
+    }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    Runtime rt;
+};
+
+TEST_F(LifecycleTest, HooksRunInFrameOrder) {
+    auto* obj = GameObject::Create("a");
+    obj->AddComponent<Recorder>();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    g_calls.clear();
+    rt.Frame(0.02f);  // exactly one fixed step
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Start", "r.Update", "r.LateUpdate"}))
+        << "a component that has not started gets no fixed update";
+    g_calls.clear();
+    rt.Frame(0.02f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+    g_calls.clear();
+    rt.Shutdown();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.OnApplicationQuit", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, InitialiserRunsBeforeAwake) {
+    std::string seenInAwake;
+    struct Probe : Component {
+        std::string* seen = nullptr;
+        std::string value;
+        void Awake() override { *seen = value; }
+    };
+    GameObject::Create("a")->AddComponent<Probe>([&](Probe& p) {
+        p.seen = &seenInAwake;
+        p.value = "set by the scene";
+    });
+    EXPECT_EQ(seenInAwake, "set by the scene");
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    auto* obj = GameObject::Create("a");
+    obj->AddComponent<Adder>();
+    rt.Frame(0.01f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"late.Awake", "late.OnEnable"}))
+        << "awake at once, but no update in the frame it was added";
+    g_calls.clear();
+    rt.Frame(0.01f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    struct Destroyer : Component {
+        GameObject* victim = nullptr;
+        bool victimAliveAfterDestroy = false;
+        void Update() override {
+            if (!victim) return;
+            Destroy(victim);
+            victimAliveAfterDestroy = GameObject::Find("victim") == nullptr && Ref<GameObject>(victim);
+            victim = nullptr;
+        }
+    };
+    auto* victim = GameObject::Create("victim");
+    victim->AddComponent<Recorder>([](Recorder& r) { r.id = "v"; });
+    Ref<GameObject> handle(victim);
+    Ref<Recorder> recorder(victim->GetComponent<Recorder>());
+    auto* d = GameObject::Create("destroyer")->AddComponent<Destroyer>();
+    d->victim = victim;
+    g_calls.clear();
+    rt.Frame(0.01f);
+    EXPECT_TRUE(d->victimAliveAfterDestroy) << "hidden from look-ups, but the handle holds until the frame ends";
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(recorder);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"v.Start", "v.Update", "v.OnDisable", "v.OnDestroy"}))
+        << "an object marked for destruction gets no further calls in its last frame";
+}
+
+TEST_F(LifecycleTest, DestroyingAParentDestroysItsChildren) {
+    auto* parent = GameObject::Create("parent");
+    auto* child = GameObject::Create("child");
+    child->transform()->SetParent(parent->transform());
+    child->AddComponent<Recorder>([](Recorder& r) { r.id = "child"; });
+    Ref<GameObject> childRef(child);
+    Destroy(parent);
+    rt.Frame(0.01f);
+    EXPECT_FALSE(childRef);
+    EXPECT_TRUE(rt.objects().empty());
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+    auto* obj = GameObject::Create("a");
+    Ref<GameObject> ref(obj);
+    Destroy(obj, 0.5f);
+    rt.Frame(0.25f);
+    EXPECT_TRUE(ref);
+    rt.Frame(0.25f);
+    rt.Frame(0.01f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DeactivatingDisablesChildrenAndReactivatingEnables) {
+    auto* parent = GameObject::Create("parent");
+    auto* child = GameObject::Create("child");
+    child->transform()->SetParent(parent->transform());
+    child->AddComponent<Recorder>([](Recorder& r) { r.id = "c"; });
+    g_calls.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(GameObject::Find("child"), nullptr);
+    rt.Frame(0.01f);
+    parent->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivation) {
+    auto* obj = GameObject::Create("a");
+    obj->SetActive(false);
+    obj->AddComponent<Recorder>();
+    EXPECT_TRUE(g_calls.empty());
+    obj->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdates) {
+    auto* r = GameObject::Create("a")->AddComponent<Recorder>();
+    rt.Frame(0.01f);
+    r->setEnabled(false);
+    g_calls.clear();
+    rt.Frame(0.01f);
+    EXPECT_TRUE(g_calls.empty());
+    r->setEnabled(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, LookUpsByNameTagAndType) {
+    auto* a = GameObject::Create("player");
+    a->tag = "Player";
+    a->AddComponent<Recorder>();
+    auto* b = GameObject::Create("enemy");
+    b->tag = "Enemy";
+    auto* c = GameObject::Create("enemy2");
+    c->tag = "Enemy";
+    c->AddComponent<Recorder>();
+    EXPECT_EQ(GameObject::Find("player"), a);
+    EXPECT_EQ(GameObject::FindWithTag("Player"), a);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 2u);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), a->GetComponent<Recorder>());
+    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 2u);
+    c->SetActive(false);
+    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 2u);
+}
+
+TEST_F(LifecycleTest, TimeScaleZeroStopsGameTimeAndFixedSteps) {
+    GameObject::Create("a")->AddComponent<Recorder>();
+    rt.Frame(0.02f);
+    Time::timeScale = 0;
+    g_calls.clear();
+    rt.Frame(0.1f);
+    EXPECT_EQ(Time::deltaTime, 0.0f);
+    EXPECT_NEAR(Time::time, 0.02, 1e-9);
+    EXPECT_NEAR(Time::unscaledTime, 0.12, 1e-6);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, FixedStepsAccrueAcrossFrames) {
+    GameObject::Create("a")->AddComponent<Recorder>();
+    rt.Frame(0.01f);  // starts the component
+    g_calls.clear();
+    rt.Frame(0.05f);  // 0.06 accrued: three steps of 0.02
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.FixedUpdate"), 3);
+    EXPECT_EQ(rt.fixedStepCount(), 3);
+}
+
+}  // namespace
