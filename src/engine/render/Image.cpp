@@ -1,0 +1,67 @@
+#include "engine/render/Image.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
+
+// Static linkage keeps these copies private, whoever else compiles stb.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_HDR
+#define STBI_NO_LINEAR
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image.h>
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "engine/platform/Debug.h"
+
+namespace engine {
+
+std::optional<Image> DecodeImage(const std::vector<unsigned char>& bytes) {
+    if (bytes.empty()) return std::nullopt;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data) return std::nullopt;
+    Image img{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)};
+    stbi_image_free(data);
+    return img;
+}
+
+std::optional<Image> LoadImageFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    return DecodeImage(bytes);
+}
+
+bool WritePng(const std::filesystem::path& path, const Image& image) {
+    if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+        Debug::LogError("PNG not written, the picture has no pixels or the wrong number: " + path.string());
+        return false;
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    auto temp = path;
+    temp += ".tmp" + std::to_string(getpid());
+    if (!stbi_write_png(temp.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
+        Debug::LogError("PNG not written: " + path.string());
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        Debug::LogError("PNG not written: " + path.string() + ": " + ec.message());
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

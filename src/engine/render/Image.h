@@ -1,0 +1,24 @@
+#pragma once
+// An RGBA8 picture in memory (rows from the top) and its PNG and JPEG/PNG file forms.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // width * height * 4 bytes, top row first
+
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// Decodes PNG, JPEG, BMP or TGA bytes; empty when the bytes are not a picture.
+std::optional<Image> DecodeImage(const std::vector<unsigned char>& bytes);
+std::optional<Image> LoadImageFile(const std::filesystem::path& path);
+// Writes through a temporary file and a rename, so a reader never sees half a file.
+bool WritePng(const std::filesystem::path& path, const Image& image);
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "engine/render/Image.h"
+#include "GlTestWindow.h"
+
+namespace {
+
+struct ProfileCase {
+    const char* name;
+    engine::GlProfile profile;
+    bool gles;
+};
+
+class WindowProfileTest : public ::testing::TestWithParam<ProfileCase> {};
+
+TEST_P(WindowProfileTest, OpensContextOfTheAskedKindAndReadsBackTheClearColour) {
+    auto window = testing_gl::OpenTestWindow(40, 30, GetParam().profile);
+    if (!window) GTEST_SKIP() << "no " << GetParam().name << " context on this machine";
+    EXPECT_EQ(window->isGles(), GetParam().gles);
+    EXPECT_EQ(epoxy_is_desktop_gl(), !GetParam().gles);
+    EXPECT_GE(epoxy_gl_version(), GetParam().gles ? 30 : 33);
+    EXPECT_EQ(window->sizeInPixels(), glm::ivec2(40, 30));
+
+    // Red in the top half only: the read-back must put the top row first.
+    glViewport(0, 0, 40, 30);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 15, 40, 15);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    auto px = window->ReadPixels();
+    ASSERT_EQ(px.size(), 40u * 30u * 4u);
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[2], 0);
+    size_t bottom = (29u * 40u) * 4u;
+    EXPECT_EQ(px[bottom], 0);
+    EXPECT_EQ(px[bottom + 2], 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, WindowProfileTest,
+                         ::testing::Values(ProfileCase{"Core33", engine::GlProfile::Core33, false},
+                                           ProfileCase{"Es30", engine::GlProfile::Es30, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowTest, WritesTheFrameAsAnOpaquePng) {
+    BW_OPEN_GL_WINDOW_OR_SKIP(window, 8, 4);
+    glClearColor(0.0f, 1.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    auto path = std::filesystem::path(::testing::TempDir()) / "window-shot.png";
+    ASSERT_TRUE(window->WritePNG(path));
+    auto img = engine::LoadImageFile(path);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 8);
+    EXPECT_EQ(img->height, 4);
+    EXPECT_EQ(img->pixels[1], 255);
+    EXPECT_EQ(img->pixels[3], 255);
+}
+
+TEST(ImageTest, DecodeRefusesBytesThatAreNoPicture) {
+    EXPECT_FALSE(engine::DecodeImage({}));
+    EXPECT_FALSE(engine::DecodeImage({'n', 'o', 't', ' ', 'p', 'n', 'g'}));
+}
+
+TEST(ImageTest, WritePngRefusesAnImageWhosePixelsDoNotMatchItsSize) {
+    engine::Image bad{4, 4, std::vector<uint8_t>(10)};
+    EXPECT_FALSE(engine::WritePng(std::filesystem::path(::testing::TempDir()) / "bad.png", bad));
+}
+
+}  // namespace
