@@ -10,6 +10,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/settings/Settings.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -20,7 +21,9 @@ int RunGame(const CommandLine& cmd) {
     Application::setPlatform(cmd.headless ? RuntimePlatform::Headless : RuntimePlatform::LinuxPlayer);
     Input::mouseAsTouch = !cmd.mouse;
 
+    Settings::Open(Application::persistentDataPath());
     Runtime runtime;
+    runtime.quitHooks.push_back([] { Settings::Close(); });
     runtime.AddSystem(std::make_shared<InputSystem>(std::make_shared<ScriptedInput>()));
     scenes::RegisterAll(runtime);
     std::string scene = cmd.scene.empty() ? scenes::StartScene() : cmd.scene;
