@@ -5,6 +5,7 @@
 //   auto op = Http::Send(HttpRequest::Get(url).SetHeader("Accept", "application/json"));
 //   co_await WaitForHttp(op);
 //   if (op->response().result == HttpResult::Success) Use(op->response().text);
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,17 +21,19 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // in the order set
     std::string body;
     int timeoutSeconds = 0;   // whole seconds; 0: no time-out
-    int maxRedirects = 32;
+    int maxRedirects = 32;    // 0: a redirect answer is a transport error
 
     static HttpRequest Get(std::string url);
     // A later set of the same header (case-insensitive name) replaces the earlier value.
     HttpRequest& SetHeader(const std::string& name, const std::string& value);
+    HttpRequest& SetTimeout(int seconds);
+    HttpRequest& SetMaxRedirects(int redirects);
 };
 
 enum class HttpResult {
     InProgress,
     Success,
-    ConnectionError,      // transport: DNS, refused, TLS, time-out, too many redirects
+    ConnectionError,      // transport: DNS, refused, TLS, time-out, too many redirects, cut off
     ProtocolError,        // the server answered with an HTTP error status (>= 400)
     DataProcessingError,  // the body could not be taken (too large, aborted)
 };
@@ -38,7 +41,7 @@ enum class HttpResult {
 struct HttpResponse {
     HttpResult result = HttpResult::InProgress;
     long statusCode = 0;
-    std::string text;   // the body, buffered
+    std::string text;   // the body, buffered (kept for error statuses, empty otherwise)
     std::string error;  // empty on success
 };
 
@@ -64,16 +67,31 @@ private:
 class Http {
 public:
     // Starts the request; it advances while the frame loop runs (or Http::Poll is called).
+    // Dropping every reference to the operation before it is done cancels the transfer.
     static std::shared_ptr<HttpOperation> Send(HttpRequest request);
     // Advances every transfer without blocking; the HTTP system calls it once a frame.
     static void Poll();
+    // Advances transfers, blocking until none is in flight or `limit` has passed. Tests and
+    // tools use it so that an answer the server has ready arrives in the same frame.
+    static void Settle(std::chrono::milliseconds limit);
+    // Polls unless this frame has been polled already; waiting routines call it so that
+    // HTTP works even where no HTTP system runs.
+    static void PollOncePerFrame();
+    // Transfers still in flight.
+    static int InFlight();
+    // Ends every transfer in flight as aborted (at quit).
+    static void AbortAll();
+
     // Bodies larger than this are cut off and reported as DataProcessingError.
     static constexpr size_t kMaxBodyBytes = 1 << 20;
 };
 
 // A routine wait that ends when the operation is done.
 inline WaitUntil WaitForHttp(std::shared_ptr<HttpOperation> op) {
-    return WaitUntil([op = std::move(op)] { return !op || op->isDone(); });
+    return WaitUntil([op = std::move(op)] {
+        Http::PollOncePerFrame();
+        return !op || op->isDone();
+    });
 }
 
 }  // namespace engine
