@@ -1,0 +1,16 @@
+#pragma once
+// What a backend did in one frame: draw calls and buffer uploads, counted where they happen.
+namespace engine {
+
+struct RenderStats {
+    int drawCalls = 0;       // scene draws (meshes, sprites, particles, sky)
+    int meshUploads = 0;     // vertex and index buffers written
+    int textureUploads = 0;  // texture images written
+    int triangles = 0;
+    int postPasses = 0;      // full-screen passes of shadows aside: effects and composite
+    int culled = 0;          // renderers outside the view, not drawn
+
+    void Reset() { *this = RenderStats{}; }
+};
+
+}  // namespace engine

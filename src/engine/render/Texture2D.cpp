@@ -1,0 +1,103 @@
+#include "engine/render/Texture2D.h"
+
+#include <algorithm>
+
+#include "engine/platform/Debug.h"
+#include "engine/platform/Resources.h"
+
+namespace engine {
+
+Texture2D::Texture2D(int width, int height) { Reinitialize(width, height); }
+
+void Texture2D::Reinitialize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{});
+    Apply();
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromImage(const Image& image) {
+    if (image.empty()) return nullptr;
+    auto tex = std::make_shared<Texture2D>(image.width, image.height);
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = &image.pixels[static_cast<size_t>(image.height - 1 - y) * static_cast<size_t>(image.width) * 4];
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = row + static_cast<size_t>(x) * 4;
+            tex->pixels_[tex->Index(x, y)] = Color32{p[0], p[1], p[2], p[3]};
+        }
+    }
+    return tex;
+}
+
+std::shared_ptr<Texture2D> Texture2D::Load(const std::string& resourcePath) {
+    auto bytes = Resources::LoadBytes(resourcePath, {".png", ".jpg", ".tga", ".bmp"});
+    if (!bytes) {
+        Debug::LogError("Texture not found: " + resourcePath);
+        return nullptr;
+    }
+    auto image = DecodeImage(*bytes);
+    if (!image) {
+        Debug::LogError("Texture is not a readable picture: " + resourcePath);
+        return nullptr;
+    }
+    auto tex = FromImage(*image);
+    tex->name = resourcePath;
+    return tex;
+}
+
+const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
+    static const auto white = [] {
+        auto t = std::make_shared<Texture2D>(1, 1);
+        t->name = "white";
+        return t;
+    }();
+    return white;
+}
+
+size_t Texture2D::Index(int x, int y) const {
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+}
+
+Color Texture2D::GetPixel(int x, int y) const { return Color::FromColor32(GetPixel32(x, y)); }
+
+Color32 Texture2D::GetPixel32(int x, int y) const { return pixels_[Index(x, y)]; }
+
+void Texture2D::SetPixel(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[Index(x, y)] = c.ToColor32();
+}
+
+bool Texture2D::SetPixels(const std::vector<Color>& colors) {
+    if (colors.size() != pixels_.size()) {
+        Debug::LogError("SetPixels needs " + std::to_string(pixels_.size()) + " colours, got " +
+                        std::to_string(colors.size()));
+        return false;
+    }
+    std::transform(colors.begin(), colors.end(), pixels_.begin(), [](const Color& c) { return c.ToColor32(); });
+    return true;
+}
+
+bool Texture2D::SetPixels32(const std::vector<Color32>& colors) {
+    if (colors.size() != pixels_.size()) {
+        Debug::LogError("SetPixels32 needs " + std::to_string(pixels_.size()) + " colours, got " +
+                        std::to_string(colors.size()));
+        return false;
+    }
+    pixels_ = colors;
+    return true;
+}
+
+Image Texture2D::ToImage() const {
+    Image img{width_, height_, std::vector<uint8_t>(pixels_.size() * 4)};
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            Color32 c = pixels_[Index(x, y)];
+            uint8_t* p = &img.pixels[(static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return img;
+}
+
+}  // namespace engine

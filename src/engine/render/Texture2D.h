@@ -1,0 +1,62 @@
+#pragma once
+// A runtime RGBA texture. Pixels are kept row by row from the bottom (pixel (0, 0) is the
+// lower-left corner, as texture coordinates count); backends upload it again only after Apply.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/render/Color.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+enum class FilterMode { Point, Bilinear };
+enum class TextureWrapMode { Repeat, Clamp };
+
+class Texture2D : public Object {
+public:
+    // A width x height texture of opaque white.
+    Texture2D(int width, int height);
+
+    // From a decoded picture (rows from the top, as files store them).
+    static std::shared_ptr<Texture2D> FromImage(const Image& image);
+    // A picture of the assets folder ("textures/atlas"; ".png" may be left out); empty and
+    // logged when it is missing or unreadable.
+    static std::shared_ptr<Texture2D> Load(const std::string& resourcePath);
+    // One-pixel textures that materials fall back to.
+    static const std::shared_ptr<Texture2D>& whiteTexture();
+
+    std::string name;
+    FilterMode filterMode = FilterMode::Bilinear;
+    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Out-of-range coordinates are clamped to the edge.
+    Color GetPixel(int x, int y) const;
+    Color32 GetPixel32(int x, int y) const;
+    void SetPixel(int x, int y, const Color& c);
+    // Whole-texture writes; a list of the wrong length is refused (logged).
+    bool SetPixels(const std::vector<Color>& colors);
+    bool SetPixels32(const std::vector<Color32>& colors);
+    const std::vector<Color32>& GetPixels32() const { return pixels_; }
+    // Changes the size; the content becomes opaque white.
+    void Reinitialize(int width, int height);
+    // Makes pixel changes visible to the backends.
+    void Apply() { ++version_; }
+    uint64_t version() const { return version_; }
+
+    // The content as a top-down picture, e.g. to write it as a PNG.
+    Image ToImage() const;
+
+private:
+    size_t Index(int x, int y) const;
+    int width_ = 0, height_ = 0;
+    std::vector<Color32> pixels_;
+    uint64_t version_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/render/gl/GlTextureCache.h"
+
+namespace engine {
+
+GlTextureCache::~GlTextureCache() {
+    for (auto& [key, e] : entries_) glDeleteTextures(1, &e.id);
+}
+
+void GlTextureCache::ApplySampling(const Texture2D& t) {
+    GLint filter = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    GLint wrap = t.wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+GLuint GlTextureCache::Bind(const Texture2D& texture, RenderStats* stats) {
+    auto& e = entries_[&texture];
+    auto alive = texture.weak_from_this();
+    // A new object at the address of a destroyed one must not inherit its GL texture.
+    bool stale = e.id == 0 || e.alive.expired() || e.alive.owner_before(alive) || alive.owner_before(e.alive);
+    if (stale) {
+        if (!e.id) glGenTextures(1, &e.id);
+        e.alive = alive;
+        e.version = 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, e.id);
+    if (e.version != texture.version()) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture.GetPixels32().data());
+        e.version = texture.version();
+        if (stats) ++stats->textureUploads;
+        ApplySampling(texture);
+        e.filter = texture.filterMode;
+        e.wrap = texture.wrapMode;
+    } else if (e.filter != texture.filterMode || e.wrap != texture.wrapMode) {
+        ApplySampling(texture);
+        e.filter = texture.filterMode;
+        e.wrap = texture.wrapMode;
+    }
+    return e.id;
+}
+
+void GlTextureCache::Collect() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.alive.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// GL textures for Texture2D objects: uploaded when first used and again only after Apply.
+// Textures are tracked by their shared ownership, so keep them in std::shared_ptr.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/RenderStats.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+class GlTextureCache {
+public:
+    GlTextureCache() = default;
+    ~GlTextureCache();
+    GlTextureCache(const GlTextureCache&) = delete;
+    GlTextureCache& operator=(const GlTextureCache&) = delete;
+
+    // The GL name of the texture, bound to GL_TEXTURE_2D of the active unit.
+    GLuint Bind(const Texture2D& texture, RenderStats* stats = nullptr);
+    // Frees the GL textures of Texture2D objects that no longer exist.
+    void Collect();
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::weak_ptr<const Object> alive;
+        GLuint id = 0;
+        uint64_t version = 0;
+        FilterMode filter = FilterMode::Bilinear;
+        TextureWrapMode wrap = TextureWrapMode::Repeat;
+    };
+    static void ApplySampling(const Texture2D& t);
+    std::unordered_map<const Texture2D*, Entry> entries_;
+};
+
+}  // namespace engine
