@@ -83,7 +83,11 @@ void TerrainGenerator::PlantTree(int x, int z) {
     bool upwards = Random::Range(0, 2) == 1;
     int y = FindTreeRoot(grid_, x, z, upwards);
     if (y <= 0) return;
-    int top = y + Random::Range(4, 8);
+    PlantTreeAt(x, y, z, Random::Range(4, 8));
+}
+
+void TerrainGenerator::PlantTreeAt(int x, int y, int z, int height) {
+    const int top = y + height;
     for (int ty = y + 1; ty <= top; ++ty) grid_.TrySetBlock(x, ty, z, blocks::Id(BlockId::Log));
     for (int tx = x - 2; tx <= x + 2; ++tx) {
         for (int ty = top - 2; ty <= top + 2; ++ty) {

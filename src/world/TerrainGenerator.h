@@ -22,6 +22,9 @@ public:
     // Trees, then grass and plants; draws from engine::Random.
     void Plant();
 
+    // A trunk of `height` logs on the root cell (x, y, z) and its crown of leaves.
+    void PlantTreeAt(int x, int y, int z, int height);
+
     static constexpr int kGrassMinY = 19;
 
 private:

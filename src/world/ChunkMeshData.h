@@ -1,0 +1,37 @@
+#pragma once
+// The two meshes of a chunk as built: a render mesh (positions, triangles, uvs, colours)
+// and a collision mesh (positions, triangles) for the physics.
+#include <cstddef>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/Mesh.h"
+
+// Face colours of a chunk, r, g, b, a in [0, 1]; `shade` is subtracted from shaded faces.
+struct ChunkColors {
+    glm::vec4 up{1.0f}, down{1.0f}, right{1.0f}, left{1.0f}, front{1.0f}, back{1.0f};
+    glm::vec4 shade{0.0f};
+};
+
+struct ChunkMeshData {
+    std::vector<glm::vec3> verts;
+    std::vector<engine::Color32> colors;
+    std::vector<int> tris;
+    std::vector<glm::vec2> uv;
+    std::vector<glm::vec3> coll_verts;
+    std::vector<int> coll_tris;
+
+    void Clear();
+    size_t renderFaceCount() const { return verts.size() / 4; }
+    size_t collisionFaceCount() const { return coll_verts.size() / 4; }
+    // Heap bytes held by the six lists.
+    size_t ByteSize() const;
+
+    bool operator==(const ChunkMeshData&) const = default;
+};
+
+// A face colour in bytes: shaded faces lose `shade` per channel; alpha is always 1.
+engine::Color32 FaceColor32(glm::vec4 color, glm::vec4 shade, bool shaded);
