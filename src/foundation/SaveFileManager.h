@@ -1,0 +1,85 @@
+#pragma once
+// One saved record per game mode, as JSON text of the general serialiser in the
+// settings store: "ChuangZao" when "GameMode" is 1, else "ShengCun".
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+
+#include "engine/json/Json.h"
+#include "engine/platform/Debug.h"
+#include "engine/settings/Settings.h"
+#include "foundation/FrameworkExceptions.h"
+
+namespace FrameWork::Manager {
+
+namespace detail {
+// The qualified name of a type ("FrameWork::Manager::Foo"), for messages.
+template <class T>
+std::string FullTypeName() {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
+                                                     std::free);
+    return status == 0 && demangled ? demangled.get() : typeid(T).name();
+}
+}  // namespace detail
+
+// T is serialisable when its fields are declared with BW_JSON_FIELDS.
+template <class T>
+class SaveFileManager {
+public:
+    static constexpr const char* FilePath = "GameData";
+    static constexpr int MaxSize = 8192;
+
+    // Stores obj under the current mode's key and saves the store to disk, so a saved
+    // world survives a crash. False when the store refused it (already logged).
+    // `encryption` has no effect. Throws CanNotCastException when T is not serialisable.
+    static bool Save(const T& obj, bool encryption = false) {
+        if constexpr (!engine::json::Record<T>) {
+            throw NotSerializable();
+        } else {
+            return engine::Settings::SetString(Key(), engine::json::ToJson(obj)) && engine::Settings::Save();
+        }
+    }
+
+    // The current mode's record; nothing when none (or an empty text) is stored.
+    // Throws CanNotCastException when T is not serialisable, and JsonError when the
+    // stored text cannot be read; that text is first copied to "<key>.bad", because the
+    // next Save would replace it.
+    static std::optional<T> Load(bool encryption = false) {
+        if constexpr (!engine::json::Record<T>) {
+            throw NotSerializable();
+        } else {
+            std::string key = Key();
+            std::string text = engine::Settings::GetString(key);
+            if (text.empty()) return std::nullopt;
+            try {
+                return engine::json::FromJson<T>(text);
+            } catch (const engine::json::JsonError& e) {
+                KeepUnreadable(key, text, e.what());
+                throw;
+            }
+        }
+    }
+
+private:
+    static Exceptions::CanNotCastException NotSerializable() {
+        return Exceptions::CanNotCastException(detail::FullTypeName<T>() + " is not serializable.");
+    }
+
+    static std::string Key() { return engine::Settings::GetInt("GameMode", 0) == 1 ? "ChuangZao" : "ShengCun"; }
+
+    static void KeepUnreadable(const std::string& key, const std::string& text, const std::string& why) {
+        const std::string copy = key + ".bad";
+        engine::Debug::LogError("SaveFileManager: the record under \"" + key + "\" cannot be read (" + why +
+                                "); a copy is kept under \"" + copy + "\"");
+        if (engine::Settings::GetString(copy) == text) return;
+        engine::Settings::SetString(copy, text);
+        engine::Settings::Save();
+    }
+};
+
+}  // namespace FrameWork::Manager

@@ -1,0 +1,320 @@
+// The settings store: typed values, defaults, persistence, and what survives bad files.
+#include "engine/settings/Settings.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/platform/Debug.h"
+
+namespace {
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Settings;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Settings::Close();
+        std::string pattern = (fs::temp_directory_path() / "bw-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        Settings::Close();
+        fs::remove_all(dir);
+    }
+    void Reopen() {
+        Settings::Close();
+        ASSERT_TRUE(Settings::Open(dir));
+    }
+    fs::path File() const { return dir / "settings.db"; }
+    std::vector<fs::path> MovedAside() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().starts_with("settings.db.bad-") &&
+                !entry.path().string().ends_with("-wal") && !entry.path().string().ends_with("-shm"))
+                found.push_back(entry.path());
+        return found;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(SettingsTest, ValuesReadBackWithTheirTypeAcrossReopen) {
+    const std::string awkward("a\0b\xff 正在加载世界", 20);
+    const std::string large(3'000'000, 'x');
+    ASSERT_TRUE(Settings::Open(dir));
+    EXPECT_TRUE(Settings::IsOpen());
+    Settings::SetInt("GameMode", 1);
+    Settings::SetInt("min", std::numeric_limits<int>::min());
+    Settings::SetFloat("PlayerBlood", 87.25f);
+    Settings::SetFloat("tiny", 1e-38f);
+    Settings::SetString("lang", awkward);
+    Settings::SetString("ShengCun", large);
+    Settings::SetString("empty", "");
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "before reopening" : "after reopening");
+        EXPECT_EQ(Settings::GetInt("GameMode"), 1);
+        EXPECT_EQ(Settings::GetInt("min"), std::numeric_limits<int>::min());
+        EXPECT_EQ(Settings::GetFloat("PlayerBlood"), 87.25f);
+        EXPECT_EQ(Settings::GetFloat("tiny"), 1e-38f);
+        EXPECT_EQ(Settings::GetString("lang"), awkward);
+        EXPECT_EQ(Settings::GetString("ShengCun"), large);
+        EXPECT_TRUE(Settings::HasKey("empty"));
+        EXPECT_EQ(Settings::GetString("empty", "default"), "");
+        Reopen();
+    }
+}
+
+TEST_F(SettingsTest, NonFiniteFloatsSurvive) {
+    ASSERT_TRUE(Settings::Open(dir));
+    Settings::SetFloat("nan", std::nanf(""));
+    Settings::SetFloat("inf", -std::numeric_limits<float>::infinity());
+    Reopen();
+    EXPECT_TRUE(std::isnan(Settings::GetFloat("nan", 1)));
+    EXPECT_EQ(Settings::GetFloat("inf"), -std::numeric_limits<float>::infinity());
+}
+
+TEST_F(SettingsTest, AbsentKeysAndWrongTypesReadAsTheDefault) {
+    ASSERT_TRUE(Settings::Open(dir));
+    Settings::SetInt("int", 5);
+    Settings::SetFloat("float", 2.5f);
+    Settings::SetString("string", "7");
+
+    struct Case {
+        const char* key;
+        bool hasInt, hasFloat, hasString;
+    };
+    const Case cases[] = {
+        {"int", true, false, false},
+        {"float", false, true, false},
+        {"string", false, false, true},
+        {"absent", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Settings::HasKey(c.key), c.hasInt || c.hasFloat || c.hasString);
+        EXPECT_EQ(Settings::GetInt(c.key, -1) != -1, c.hasInt);
+        EXPECT_EQ(Settings::GetFloat(c.key, -1) != -1, c.hasFloat);
+        EXPECT_EQ(Settings::GetString(c.key, "none") != "none", c.hasString);
+    }
+    EXPECT_EQ(Settings::GetInt("absent"), 0);
+    EXPECT_EQ(Settings::GetFloat("absent"), 0.0f);
+    EXPECT_EQ(Settings::GetString("absent"), "");
+}
+
+TEST_F(SettingsTest, SettingAKeyReplacesItsValueAndType) {
+    ASSERT_TRUE(Settings::Open(dir));
+    Settings::SetInt("music", 1);
+    Settings::SetString("music", "on");
+    EXPECT_EQ(Settings::GetInt("music", -1), -1);
+    EXPECT_EQ(Settings::GetString("music"), "on");
+    Settings::SetFloat("music", 0.5f);
+    Reopen();
+    EXPECT_EQ(Settings::GetString("music", "none"), "none");
+    EXPECT_EQ(Settings::GetFloat("music"), 0.5f);
+}
+
+TEST_F(SettingsTest, DeleteKeyAndDeleteAllLastAcrossReopen) {
+    ASSERT_TRUE(Settings::Open(dir));
+    for (const char* key : {"a", "b", "c"}) Settings::SetInt(key, 1);
+    Settings::Save();
+    Settings::DeleteKey("b");
+    Settings::DeleteKey("never-set");
+    Reopen();
+    EXPECT_TRUE(Settings::HasKey("a"));
+    EXPECT_FALSE(Settings::HasKey("b"));
+    EXPECT_TRUE(Settings::HasKey("c"));
+
+    Settings::DeleteAll();
+    Settings::SetInt("after", 2);
+    Reopen();
+    EXPECT_FALSE(Settings::HasKey("a"));
+    EXPECT_FALSE(Settings::HasKey("c"));
+    EXPECT_EQ(Settings::GetInt("after"), 2);
+}
+
+TEST_F(SettingsTest, KeysAreDataNotSql) {
+    ASSERT_TRUE(Settings::Open(dir));
+    const std::string keys[] = {"'; DROP TABLE settings; --", "a' OR '1'='1", "\"quoted\"", "%", "_"};
+    for (const auto& key : keys) Settings::SetString(key, key);
+    Settings::SetInt("other", 3);
+    Settings::DeleteKey("a' OR '1'='1");
+    Reopen();
+    EXPECT_EQ(Settings::GetString(keys[0]), keys[0]);
+    EXPECT_FALSE(Settings::HasKey(keys[1]));
+    EXPECT_EQ(Settings::GetString("%"), "%");
+    EXPECT_EQ(Settings::GetInt("other"), 3);
+}
+
+TEST_F(SettingsTest, UseBeforeOpenIsAQuietPrivateMemoryStore) {
+    LogCapture log;
+    Settings::SetInt("early", 4);
+    EXPECT_EQ(Settings::GetInt("early"), 4);
+    EXPECT_FALSE(Settings::IsOpen());
+    EXPECT_TRUE(Settings::Save());
+    EXPECT_TRUE(log.entries().empty());
+
+    ASSERT_TRUE(Settings::Open(dir));
+    EXPECT_FALSE(Settings::HasKey("early"));
+    Settings::Close();
+    EXPECT_FALSE(Settings::HasKey("early"));
+}
+
+// Runs body in a child process that ends without closing anything, as a crash would.
+void InChildThatDies(const std::function<void()>& body) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+}
+
+TEST_F(SettingsTest, ACrashKeepsSavedValuesAndDropsUnsavedOnesWhole) {
+    const fs::path folder = dir;
+    InChildThatDies([folder] {
+        if (!Settings::Open(folder)) _exit(2);
+        Settings::SetInt("saved", 1);
+        Settings::SetString("text", "first");
+        Settings::Save();
+        Settings::SetInt("saved", 2);
+        Settings::SetString("text", "second");
+        Settings::SetInt("unsaved", 3);
+    });
+    ASSERT_TRUE(Settings::Open(dir));
+    EXPECT_EQ(Settings::GetInt("saved"), 1);
+    EXPECT_EQ(Settings::GetString("text"), "first");
+    EXPECT_FALSE(Settings::HasKey("unsaved"));
+}
+
+// A settings file with many pages, made by the store itself.
+std::string MakeRealDatabase(const fs::path& folder) {
+    Settings::Open(folder);
+    for (int i = 0; i < 200; ++i) Settings::SetString("key" + std::to_string(i), std::string(3000, 'a' + i % 26));
+    Settings::Close();
+    return ReadFile(folder / "settings.db");
+}
+
+struct BadFile {
+    const char* name;
+    std::function<std::string(const fs::path&)> make;  // returns the bytes written
+};
+
+TEST_F(SettingsTest, UnusableFilesAreMovedAsideAndReplaced) {
+    const BadFile cases[] = {
+        {"text", [](const fs::path&) { return std::string("GameMode=1\n"); }},
+        {"random bytes", [](const fs::path&) { return std::string(8192, '\x5a'); }},
+        {"truncated database", [](const fs::path& d) { auto db = MakeRealDatabase(d); return db.substr(0, db.size() / 2); }},
+        {"damaged pages",
+         [](const fs::path& d) {
+             auto db = MakeRealDatabase(d);
+             for (std::size_t i = 4096; i < db.size(); i += 4096) db.replace(i, 64, std::string(64, '\xff'));
+             return db;
+         }},
+        {"another program's table",
+         [](const fs::path& d) {
+             sqlite3* other = nullptr;
+             sqlite3_open((d / "settings.db").c_str(), &other);
+             sqlite3_exec(other, "CREATE TABLE settings(name TEXT, data BLOB)", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+             return ReadFile(d / "settings.db");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::Close();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string bytes = c.make(dir);
+        fs::remove(dir / "settings.db-wal");
+        WriteFile(File(), bytes);
+
+        LogCapture log;
+        ASSERT_TRUE(Settings::Open(dir));
+        EXPECT_TRUE(Settings::IsOpen());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "moved it to"));
+        auto aside = MovedAside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(ReadFile(aside[0]) == bytes) << "the moved file was changed";
+
+        EXPECT_FALSE(Settings::HasKey("key1"));
+        Settings::SetInt("GameMode", 1);
+        Reopen();
+        EXPECT_EQ(Settings::GetInt("GameMode"), 1);
+        EXPECT_EQ(MovedAside().size(), 1u);
+    }
+}
+
+TEST_F(SettingsTest, AnEmptyFileIsANewDatabaseNotABadOne) {
+    WriteFile(File(), "");
+    LogCapture log;
+    ASSERT_TRUE(Settings::Open(dir));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_TRUE(MovedAside().empty());
+}
+
+TEST_F(SettingsTest, RepeatedBadFilesGetTheirOwnNames) {
+    for (int i = 0; i < 3; ++i) {
+        Settings::Close();
+        WriteFile(File(), "bad " + std::to_string(i));
+        ASSERT_TRUE(Settings::Open(dir));
+    }
+    auto aside = MovedAside();
+    ASSERT_EQ(aside.size(), 3u);
+    std::set<std::string> contents;
+    for (const auto& path : aside) contents.insert(ReadFile(path));
+    EXPECT_EQ(contents, (std::set<std::string>{"bad 0", "bad 1", "bad 2"}));
+}
+
+// A healthy file that another program holds locked must never be moved aside.
+TEST_F(SettingsTest, ALockedFileIsLeftAlone) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    sqlite3_exec(other, "PRAGMA journal_mode=DELETE; CREATE TABLE t(x); BEGIN EXCLUSIVE; INSERT INTO t VALUES(1);",
+                 nullptr, nullptr, nullptr);
+    LogCapture log;
+    EXPECT_FALSE(Settings::Open(dir));
+    EXPECT_FALSE(Settings::IsOpen());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot open"));
+    EXPECT_TRUE(MovedAside().empty());
+    Settings::SetInt("still", 1);  // the game keeps running on the memory store
+    EXPECT_EQ(Settings::GetInt("still"), 1);
+    sqlite3_close(other);
+}
+
+TEST_F(SettingsTest, AFolderThatCannotExistFallsBackToMemory) {
+    WriteFile(dir / "plain-file", "x");
+    LogCapture log;
+    EXPECT_FALSE(Settings::Open(dir / "plain-file" / "sub"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Settings:"));
+    Settings::SetString("k", "v");
+    EXPECT_EQ(Settings::GetString("k"), "v");
+}
+
+}  // namespace
