@@ -1,31 +1,16 @@
 #pragma once
 // One saved record per game mode, as JSON text of the general serialiser in the
 // settings store: "ChuangZao" when "GameMode" is 1, else "ShengCun".
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
-#include <typeinfo>
 
 #include "engine/json/Json.h"
 #include "engine/platform/Debug.h"
 #include "engine/settings/Settings.h"
 #include "foundation/FrameworkExceptions.h"
+#include "foundation/TypeName.h"
 
 namespace FrameWork::Manager {
-
-namespace detail {
-// The qualified name of a type ("FrameWork::Manager::Foo"), for messages.
-template <class T>
-std::string FullTypeName() {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
-                                                     std::free);
-    return status == 0 && demangled ? demangled.get() : typeid(T).name();
-}
-}  // namespace detail
 
 // T is serialisable when its fields are declared with BW_JSON_FIELDS.
 template <class T>
@@ -67,7 +52,7 @@ public:
 
 private:
     static Exceptions::CanNotCastException NotSerializable() {
-        return Exceptions::CanNotCastException(detail::FullTypeName<T>() + " is not serializable.");
+        return Exceptions::CanNotCastException(Tools::FullTypeName<T>() + " is not serializable.");
     }
 
     static std::string Key() { return engine::Settings::GetInt("GameMode", 0) == 1 ? "ChuangZao" : "ShengCun"; }

@@ -1,5 +1,5 @@
 #pragma once
-// The unqualified name of a type ("EventCenter"), as messages show it.
+// Names of types as messages show them: "FrameWork::Tools::EventCenter" and "EventCenter".
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -10,11 +10,16 @@
 namespace FrameWork::Tools {
 
 template <class T>
-std::string TypeName() {
+std::string FullTypeName() {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
                                                      std::free);
-    std::string full = status == 0 && demangled ? demangled.get() : typeid(T).name();
+    return status == 0 && demangled ? demangled.get() : typeid(T).name();
+}
+
+template <class T>
+std::string TypeName() {
+    std::string full = FullTypeName<T>();
     auto colon = full.rfind("::");
     return colon == std::string::npos ? full : full.substr(colon + 2);
 }
