@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/Time.h"
+#include "engine/http/Utf8.h"
 #include "engine/platform/Debug.h"
 
 namespace engine {
@@ -243,7 +244,7 @@ private:
         }
         HttpResponse r;
         r.statusCode = status;
-        r.text = std::move(t.body);
+        r.text = utf8::ToValid(t.body);
         if (status >= 400) {
             r.result = HttpResult::ProtocolError;
             r.error = t.statusLine.empty() ? "HTTP error " + std::to_string(status) : t.statusLine;

@@ -41,7 +41,9 @@ enum class HttpResult {
 struct HttpResponse {
     HttpResult result = HttpResult::InProgress;
     long statusCode = 0;
-    std::string text;   // the body, buffered (kept for error statuses, empty otherwise)
+    // The body as UTF-8 text (invalid sequences read as U+FFFD); kept for error statuses,
+    // empty for transport failures.
+    std::string text;
     std::string error;  // empty on success
 };
 

@@ -77,12 +77,12 @@ TEST_F(HttpTest, OtherMethodsCarryTheirBody) {
     EXPECT_EQ(server.LastRequest("/api").Header("Content-Length"), "3");
 }
 
-TEST_F(HttpTest, BinaryAndInvalidUtf8BodiesArriveUnchanged) {
-    const std::string bytes("{\"city\":\"\xff\xfe\0\x80\"}", 16);
+TEST_F(HttpTest, BodyArrivesAsValidUtf8Text) {
+    const std::string bytes("{\"city\":\"\xe4\xb8\x8a\xff\0\xe6\xb5\"}", 18);
     server.Route("/raw", Reply::Json(bytes));
     auto response = FetchUrl(HttpRequest::Get(server.Url("/raw")));
     EXPECT_EQ(response.result, HttpResult::Success);
-    EXPECT_EQ(response.text, bytes);
+    EXPECT_EQ(response.text, std::string("{\"city\":\"上\uFFFD\0\uFFFD\"}", 21));
 }
 
 struct FailureCase {
