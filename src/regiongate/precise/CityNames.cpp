@@ -1,0 +1,64 @@
+#include "regiongate/precise/CityNames.h"
+
+#include <algorithm>
+#include <array>
+
+#include "regiongate/precise/PcreRegex.h"
+#include "regiongate/precise/Utf8Text.h"
+
+namespace precise {
+namespace {
+// Longest first: "特别行政区" also ends in "区" and must lose all five characters.
+constexpr std::array<std::string_view, 5> kSuffixes = {"特别行政区", "自治州", "市", "县", "区"};
+
+std::string_view WithoutSuffix(std::string_view name) {
+    for (auto suffix : kSuffixes)
+        if (name.ends_with(suffix)) return name.substr(0, name.size() - suffix.size());
+    return name;
+}
+
+bool Knows(const CityMapping& mapping, std::string_view name) {
+    return mapping.originalName == name || mapping.normalizedName == name ||
+           std::find(mapping.aliases.begin(), mapping.aliases.end(), name) != mapping.aliases.end();
+}
+
+std::string WithoutWhiteSpace(std::string_view name) {
+    static const PcreRegex kWhiteSpace("\\s+");
+    // Text the matcher refuses (broken UTF-8) stays as it is; validation rejects it later.
+    return kWhiteSpace.ReplaceAll(name, "").value_or(std::string(name));
+}
+}  // namespace
+
+std::vector<std::string> DefaultBlockedCities() {
+    return {"广州", "厦门", "北京", "西安", "深圳", "苏州", "长沙", "南京",
+            "东莞", "杭州", "重庆", "成都", "武汉", "福州", "上海"};
+}
+
+std::vector<CityMapping> CreateDefaultCityMappings() {
+    return {
+        {"北京市", "北京", "Beijing", {"Beijing", "Peking"}, true},
+        {"上海市", "上海", "Shanghai", {"Shanghai"}, true},
+        {"广州市", "广州", "Guangzhou", {"Guangzhou", "Canton"}, true},
+        {"深圳市", "深圳", "Shenzhen", {"Shenzhen"}, true},
+    };
+}
+
+std::string NormalizeCityName(std::string_view cityName, const std::vector<CityMapping>& mappings) {
+    if (cityName.empty()) return std::string(cityName);
+    std::string_view name = WithoutSuffix(utf8::Trim(cityName));
+    for (const auto& mapping : mappings)
+        if (Knows(mapping, name)) return mapping.normalizedName;
+    return WithoutWhiteSpace(name);
+}
+
+bool IsCityInBlockList(std::string_view cityName, const std::vector<std::string>& blockedCities,
+                       const std::vector<CityMapping>& mappings) {
+    if (cityName.empty()) return false;
+    std::string name = NormalizeCityName(cityName, mappings);
+    if (std::find(blockedCities.begin(), blockedCities.end(), name) != blockedCities.end()) return true;
+    return std::any_of(blockedCities.begin(), blockedCities.end(), [&](const std::string& entry) {
+        return !entry.empty() && (name.find(entry) != std::string::npos || entry.find(name) != std::string::npos);
+    });
+}
+
+}  // namespace precise

@@ -1,0 +1,80 @@
+#include "regiongate/precise/Utf8Text.h"
+
+namespace precise::utf8 {
+namespace {
+constexpr char32_t kInvalid = 0xFFFFFFFF;
+
+size_t ContinuationCount(unsigned char lead) {
+    if (lead < 0x80) return 0;
+    if ((lead & 0xE0) == 0xC0) return 1;
+    if ((lead & 0xF0) == 0xE0) return 2;
+    if ((lead & 0xF8) == 0xF0) return 3;
+    return 4;  // not a lead byte
+}
+
+// Decodes the character at text[i] and moves i past it; a broken sequence gives kInvalid
+// and moves one byte.
+char32_t Next(std::string_view text, size_t& i) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    size_t extra = ContinuationCount(lead);
+    if (extra == 0) return text[i++];
+    if (extra == 4 || i + extra >= text.size()) {
+        ++i;
+        return kInvalid;
+    }
+    char32_t cp = lead & (0x3F >> extra);
+    for (size_t k = 1; k <= extra; ++k) {
+        auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return kInvalid;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    i += extra + 1;
+    return cp;
+}
+
+// The white space the trimming of names removes.
+bool IsSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool IsChinese(char32_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+}  // namespace
+
+size_t Length(std::string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++count) Next(text, i);
+    return count;
+}
+
+std::string_view Prefix(std::string_view text, size_t count) {
+    size_t i = 0;
+    for (size_t n = 0; n < count && i < text.size(); ++n) Next(text, i);
+    return text.substr(0, i);
+}
+
+std::string_view Trim(std::string_view text) {
+    size_t begin = 0, end = 0;  // [begin, end): first and past the last non-space character
+    bool seen = false;
+    for (size_t i = 0; i < text.size();) {
+        size_t at = i;
+        if (IsSpace(Next(text, i))) continue;
+        if (!seen) begin = at;
+        seen = true;
+        end = i;
+    }
+    return seen ? text.substr(begin, end - begin) : std::string_view();
+}
+
+bool ContainsChinese(std::string_view text) {
+    for (size_t i = 0; i < text.size();)
+        if (IsChinese(Next(text, i))) return true;
+    return false;
+}
+
+}  // namespace precise::utf8
