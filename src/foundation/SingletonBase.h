@@ -21,7 +21,7 @@ public:
         if (!_instance)
             EditorOnly::LDebug::LogWarning(TypeName<T>() +
                                            " may not be instantiated.Recommend to use [LazyInitialize] to auto initialize.");
-        return _instance;
+        return static_cast<T*>(_instance);
     }
 
 protected:
@@ -34,11 +34,11 @@ protected:
                 Attributes::AllowMultipleInitializeAttribute::Warn(Attributes::AllowMultipleReason<T>());
             }
         }
-        _instance = static_cast<T*>(this);
+        _instance = this;  // a T once its constructor has run
     }
     virtual ~SingletonBase() {
         // Only the live instance clears the field, so a replaced one cannot orphan its successor.
-        if (_instance == static_cast<T*>(this)) _instance = nullptr;
+        if (_instance == this) _instance = nullptr;
     }
     SingletonBase(const SingletonBase&) = delete;
     SingletonBase& operator=(const SingletonBase&) = delete;
@@ -53,7 +53,7 @@ private:
         }
     }
 
-    static inline T* _instance = nullptr;
+    static inline SingletonBase* _instance = nullptr;
     static inline std::unique_ptr<T> lazyOwned_;  // holds what Instance made itself
 };
 

@@ -13,16 +13,17 @@ using namespace engine;
 
 namespace {
 
+// The log outlives the host, so tests can read it after destroying the host.
 class Host : public Component {
 public:
-    std::vector<std::string> log;
+    std::vector<std::string>* log = nullptr;
 };
 
 class RoutineTest : public ::testing::Test {
 protected:
     Runtime rt;
-    Host* host = GameObject::Create("host")->AddComponent<Host>();
-    std::vector<std::string>& log = host->log;
+    std::vector<std::string> log;
+    Host* host = GameObject::Create("host")->AddComponent<Host>([this](Host& h) { h.log = &log; });
     void Frames(int n, float dt = 0.125f) {
         for (int i = 0; i < n; ++i) rt.Frame(dt);
     }
@@ -128,12 +129,12 @@ TEST_F(RoutineTest, ConditionWaits) {
 }
 
 Routine StopsItself(Host* h) {
-    h->log.push_back("a");
+    h->log->push_back("a");
     co_await NextFrame();
     h->StopAllRoutines();
-    h->log.push_back("step finishes");
+    h->log->push_back("step finishes");
     co_await NextFrame();
-    h->log.push_back("never");
+    h->log->push_back("never");
 }
 
 TEST_F(RoutineTest, StoppingFromInsideLetsTheStepFinish) {
@@ -171,9 +172,9 @@ Routine Outer(std::vector<std::string>& log) {
     log.push_back("outer end");
 }
 Routine OuterByHandle(Host* h) {
-    auto inner = h->StartRoutine(Inner(h->log));
+    auto inner = h->StartRoutine(Inner(*h->log));
     co_await inner;
-    h->log.push_back("outer end");
+    h->log->push_back("outer end");
 }
 
 TEST_F(RoutineTest, AwaitingAnotherRoutineWaitsForItsEnd) {
