@@ -7,10 +7,17 @@ struct RenderStats {
     int meshUploads = 0;     // vertex and index buffers written
     int textureUploads = 0;  // texture images written
     int triangles = 0;
-    int postPasses = 0;      // full-screen passes of shadows aside: effects and composite
-    int culled = 0;          // renderers outside the view, not drawn
+    int postPasses = 0;      // full-screen effect and composite passes
 
     void Reset() { *this = RenderStats{}; }
+    RenderStats& operator+=(const RenderStats& o) {
+        drawCalls += o.drawCalls;
+        meshUploads += o.meshUploads;
+        textureUploads += o.textureUploads;
+        triangles += o.triangles;
+        postPasses += o.postPasses;
+        return *this;
+    }
 };
 
 }  // namespace engine

@@ -17,20 +17,12 @@ void GlTextureCache::ApplySampling(const Texture2D& t) {
 
 GLuint GlTextureCache::Bind(const Texture2D& texture, RenderStats* stats) {
     auto& e = entries_[&texture];
-    auto alive = texture.weak_from_this();
-    // A new object at the address of a destroyed one must not inherit its GL texture.
-    bool stale = e.id == 0 || e.alive.expired() || e.alive.owner_before(alive) || alive.owner_before(e.alive);
-    if (stale) {
-        if (!e.id) glGenTextures(1, &e.id);
-        e.alive = alive;
-        e.version = 0;
-    }
+    if (!e.id) glGenTextures(1, &e.id);
     glBindTexture(GL_TEXTURE_2D, e.id);
-    if (e.version != texture.version()) {
+    if (e.held.NeedsUpload(texture, texture.version())) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture.GetPixels32().data());
-        e.version = texture.version();
         if (stats) ++stats->textureUploads;
         ApplySampling(texture);
         e.filter = texture.filterMode;
@@ -45,7 +37,7 @@ GLuint GlTextureCache::Bind(const Texture2D& texture, RenderStats* stats) {
 
 void GlTextureCache::Collect() {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.alive.expired()) {
+        if (it->second.held.expired()) {
             glDeleteTextures(1, &it->second.id);
             it = entries_.erase(it);
         } else {

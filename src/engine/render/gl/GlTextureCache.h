@@ -9,6 +9,7 @@
 
 #include "engine/render/RenderStats.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/UploadTracker.h"
 
 namespace engine {
 
@@ -27,9 +28,8 @@ public:
 
 private:
     struct Entry {
-        std::weak_ptr<const Object> alive;
+        UploadTracker held;
         GLuint id = 0;
-        uint64_t version = 0;
         FilterMode filter = FilterMode::Bilinear;
         TextureWrapMode wrap = TextureWrapMode::Repeat;
     };

@@ -1,0 +1,191 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Debug.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/AmbientOcclusion.h"
+#include "engine/render/Bloom.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MotionBlur.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlBackend.h"
+
+namespace engine {
+namespace {
+
+constexpr float kShadowDistance = 60;
+
+using Planes = std::array<glm::vec4, 6>;
+
+// Planes of the view volume from a GL view-projection matrix, pointing inwards.
+Planes FrustumPlanes(const glm::mat4& m) {
+    glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    return {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+}
+
+bool Visible(const Planes& planes, const Bounds& b) {
+    for (const auto& p : planes) {
+        glm::vec3 n(p);
+        float reach = glm::dot(glm::abs(n), b.extents);
+        if (glm::dot(n, b.center) + p.w + reach < 0) return false;
+    }
+    return true;
+}
+
+float DistanceToBox(const glm::vec3& p, const Bounds& b) {
+    glm::vec3 d = glm::max(glm::abs(p - b.center) - b.extents, glm::vec3(0));
+    return glm::length(d);
+}
+
+RenderFrame::Effects EffectsOn(const GameObject& cameraObject) {
+    RenderFrame::Effects fx;
+    if (auto* b = cameraObject.GetComponent<Bloom>(); b && b->enabled()) {
+        fx.bloom = true;
+        fx.bloomThreshold = b->threshold;
+        fx.bloomIntensity = b->intensity;
+        fx.bloomRadius = b->radius;
+    }
+    if (auto* m = cameraObject.GetComponent<MotionBlur>(); m && m->enabled()) {
+        fx.motionBlur = true;
+        fx.motionBlurAmount = m->blurAmount;
+    }
+    if (auto* a = cameraObject.GetComponent<AmbientOcclusion>(); a && a->enabled()) {
+        fx.ambientOcclusion = true;
+        fx.aoIntensity = a->intensity;
+        fx.aoRadius = a->radius;
+    }
+    return fx;
+}
+
+RenderFrame::Sun SunOfScene() {
+    RenderFrame::Sun sun;
+    Light* light = Light::sun();
+    if (!light) return sun;
+    sun.present = true;
+    sun.direction = light->transform()->forward();
+    sun.color = light->color;
+    sun.intensity = light->intensity;
+    sun.shadows = light->shadows;
+    sun.strength = light->shadowStrength;
+    return sun;
+}
+
+RenderFrame::Fog FogOfScene() {
+    return {RenderSettings::fog, RenderSettings::fogMode, RenderSettings::fogColor, RenderSettings::fogDensity,
+            RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
+}
+
+void SortDraws(RenderFrame& f) {
+    // Opaque: fewest state changes first, then near to far so that depth tests reject early.
+    auto stateKey = [](const DrawItem& d) {
+        return std::make_tuple(d.material->renderQueue, static_cast<int>(d.material->shader()), d.material, d.texture);
+    };
+    std::stable_sort(f.opaque.begin(), f.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
+        auto ka = stateKey(a), kb = stateKey(b);
+        return ka != kb ? ka < kb : a.viewDepth < b.viewDepth;
+    });
+    std::stable_sort(f.transparent.begin(), f.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.material->renderQueue != b.material->renderQueue ? a.material->renderQueue < b.material->renderQueue
+                                                                   : a.viewDepth > b.viewDepth;
+    });
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend, Window* window)
+    : backend_(std::move(backend)), window_(window) {}
+
+std::shared_ptr<RenderSystem> RenderSystem::ForWindow(Window* window) {
+    if (!window) return std::make_shared<RenderSystem>(std::make_unique<NullBackend>());
+    window->MakeCurrent();
+    return std::make_shared<RenderSystem>(std::make_unique<GlBackend>(), window);
+}
+
+RenderSystem* RenderSystem::current() { return Runtime::exists() ? Runtime::current().GetSystem<RenderSystem>() : nullptr; }
+
+void RenderSystem::BeginFrame() {
+    if (!window_) return;
+    auto size = window_->sizeInPixels();
+    Screen::width = size.x;
+    Screen::height = size.y;
+}
+
+RenderFrame RenderSystem::BuildFrame(Camera& camera, const std::vector<Renderer*>& renderers, glm::ivec2 targetSize) {
+    RenderFrame f;
+    Transform* t = camera.transform();
+    auto& v = f.camera;
+    v.view = camera.worldToCameraMatrix();
+    v.projection = camera.projectionMatrix();
+    v.position = t->position();
+    v.forward = t->forward();
+    v.up = t->up();
+    v.right = t->right();
+    v.pixelRect = camera.pixelRect();
+    v.nearPlane = camera.nearClipPlane;
+    v.farPlane = camera.farClipPlane;
+    v.fieldOfView = camera.fieldOfView;
+    v.clearFlags = camera.clearFlags;
+    v.background = camera.backgroundColor;
+    v.skybox = RenderSettings::skybox.get();
+    v.cameraId = static_cast<int>(reinterpret_cast<uintptr_t>(&camera) & 0x7fffffff);
+    if (v.clearFlags == CameraClearFlags::Skybox && !v.skybox) v.clearFlags = CameraClearFlags::SolidColor;
+    f.sun = SunOfScene();
+    f.fog = FogOfScene();
+    f.effects = EffectsOn(*camera.gameObject());
+    f.ambient = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
+    f.time = static_cast<float>(Time::time);
+    f.targetSize = targetSize;
+
+    std::vector<DrawItem> items;
+    for (Renderer* r : renderers) r->Collect(items, v.position, v.up);
+    Planes planes = FrustumPlanes(v.projection * v.view);
+    bool shadows = f.sun.present && f.sun.shadows != LightShadows::None;
+    for (auto& item : items) {
+        if (shadows && item.castShadows && !Shader::IsTransparent(item.material->shader()) &&
+            DistanceToBox(v.position, item.worldBounds) < kShadowDistance)
+            f.shadowCasters.push_back(item);
+        if (!Visible(planes, item.worldBounds)) continue;
+        item.viewDepth = glm::dot(item.worldBounds.center - v.position, v.forward);
+        (Shader::IsTransparent(item.material->shader()) ? f.transparent : f.opaque).push_back(item);
+    }
+    SortDraws(f);
+    return f;
+}
+
+void RenderSystem::Render() {
+    glm::ivec2 size = window_ ? window_->sizeInPixels() : glm::ivec2(Screen::width, Screen::height);
+    backend_->BeginFrame(size);
+    auto renderers = FindObjectsOfType<Renderer>();
+    std::erase_if(renderers, [](Renderer* r) { return !r->enabled(); });
+    for (Camera* cam : Camera::allCameras()) {
+        RenderFrame frame = BuildFrame(*cam, renderers, size);
+        backend_->DrawView(frame);
+    }
+    backend_->EndFrame();
+}
+
+void RenderSystem::RequestScreenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
+
+void RenderSystem::EndFrame() {
+    if (screenshot_) {
+        if (window_) {
+            lastScreenshotOk_ = window_->WritePNG(*screenshot_);
+            if (lastScreenshotOk_) Debug::Log("Screenshot written: " + screenshot_->string());
+        } else {
+            lastScreenshotOk_ = false;
+            Debug::LogError("No screenshot without a window: " + screenshot_->string());
+        }
+        screenshot_.reset();
+    }
+    if (window_) window_->Swap();
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// Draws frames with OpenGL 3.3 core or ES 3.0 into the current context's window: the sky,
+// the sun's shadow map, opaque then blended draws, then the enabled post effects.
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "engine/render/RenderBackend.h"
+#include "engine/render/gl/GlMeshCache.h"
+#include "engine/render/gl/GlPostEffects.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlShadowMap.h"
+#include "engine/render/gl/GlTextureCache.h"
+
+namespace engine {
+
+class GlBackend : public RenderBackend {
+public:
+    // Needs a current GL context (Window::Open makes one).
+    GlBackend();
+    ~GlBackend() override;
+
+    void BeginFrame(glm::ivec2 targetSize) override;
+    void DrawView(const RenderFrame& frame) override;
+    // Leaves framebuffer 0 bound with the whole target as viewport, no depth test, no
+    // blending and no face culling, ready for the interface.
+    void EndFrame() override;
+    bool drawsPixels() const override { return true; }
+
+    // Shared with the interface, so a texture is uploaded once whoever draws it.
+    GlTextureCache& textures() { return textures_; }
+
+private:
+    enum class Pass { Color, Depth };
+    GlProgram* ProgramFor(ShaderKind kind, Pass pass);
+    void SetFrameUniforms(const GlProgram& p, const RenderFrame& frame, Pass pass) const;
+    void DrawItems(const std::vector<DrawItem>& items, const RenderFrame& frame, Pass pass);
+    void DrawItem(const engine::DrawItem& item, const GlProgram& p);
+    void DrawSky(const RenderFrame& frame);
+    void Clear(const RenderFrame& frame);
+    bool CastsShadows(const RenderFrame& frame) const;
+    void ShadowPass(const RenderFrame& frame);
+
+    GlMeshCache meshes_;
+    GlTextureCache textures_;
+    std::unique_ptr<GlShadowMap> shadow_;
+    std::unique_ptr<GlPostEffects> post_;
+    std::unique_ptr<GlProgram> sky_;
+    std::map<std::pair<ShaderKind, Pass>, std::unique_ptr<GlProgram>> programs_;
+    GLuint emptyVao_ = 0;
+    glm::ivec2 target_{0};
+    bool shadowsThisView_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/render/gl/GlPostEffects.h"
+
+#include <algorithm>
+
+#include "engine/render/gl/GlShaderSources.h"
+
+namespace engine {
+
+GlPostEffects::GlPostEffects() {
+    glGenVertexArrays(1, &emptyVao_);
+    bright_ = GlProgram::Build("bright pass", glsl::kFullScreenVertex, glsl::kBrightPassFragment);
+    blur_ = GlProgram::Build("blur", glsl::kFullScreenVertex, glsl::kBlurFragment);
+    composite_ = GlProgram::Build("composite", glsl::kFullScreenVertex, glsl::kCompositeFragment);
+}
+
+GlPostEffects::~GlPostEffects() {
+    FreeTarget(scene_);
+    FreeTarget(bloomA_);
+    FreeTarget(bloomB_);
+    glDeleteVertexArrays(1, &emptyVao_);
+}
+
+void GlPostEffects::FreeTarget(Target& t) {
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteTextures(1, &t.depth);
+    t = {};
+}
+
+void GlPostEffects::MakeTarget(Target& t, glm::ivec2 size, bool withDepth) {
+    if (t.fbo && t.size == size) return;
+    FreeTarget(t);
+    t.size = size;
+    glGenFramebuffers(1, &t.fbo);
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (withDepth) {
+        glGenTextures(1, &t.depth);
+        glBindTexture(GL_TEXTURE_2D, t.depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size.x, size.y, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+    }
+}
+
+void GlPostEffects::BeginScene(glm::ivec2 size) {
+    MakeTarget(scene_, glm::max(size, glm::ivec2(1)), true);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glViewport(0, 0, scene_.size.x, scene_.size.y);
+}
+
+void GlPostEffects::Bloom(const RenderFrame& frame, RenderStats& stats) {
+    glm::ivec2 quarter = glm::max(scene_.size / 4, glm::ivec2(1));
+    MakeTarget(bloomA_, quarter, false);
+    MakeTarget(bloomB_, quarter, false);
+    glViewport(0, 0, quarter.x, quarter.y);
+    glActiveTexture(GL_TEXTURE0);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
+    bright_->Use();
+    bright_->Set("uSource", 0);
+    bright_->Set("uThreshold", frame.effects.bloomThreshold);
+    glBindTexture(GL_TEXTURE_2D, scene_.color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    blur_->Use();
+    blur_->Set("uSource", 0);
+    glm::vec2 texel = 1.0f / glm::vec2(quarter);
+    float r = std::max(frame.effects.bloomRadius, 0.0f) / 4.0f;
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
+    blur_->Set("uStep", glm::vec2(texel.x * r, 0));
+    glBindTexture(GL_TEXTURE_2D, bloomA_.color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
+    blur_->Set("uStep", glm::vec2(0, texel.y * r));
+    glBindTexture(GL_TEXTURE_2D, bloomB_.color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.postPasses += 3;
+}
+
+void GlPostEffects::Composite(const RenderFrame& frame, RenderStats& stats) {
+    const auto& cam = frame.camera;
+    glm::mat4 viewProj = cam.projection * cam.view;
+    auto prev = previousViewProj_.find(cam.cameraId);
+    glm::mat4 prevViewProj = prev == previousViewProj_.end() ? viewProj : prev->second;
+    previousViewProj_[cam.cameraId] = viewProj;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(static_cast<GLint>(cam.pixelRect.x), static_cast<GLint>(cam.pixelRect.y),
+               static_cast<GLsizei>(cam.pixelRect.width), static_cast<GLsizei>(cam.pixelRect.height));
+    composite_->Use();
+    composite_->Set("uScene", 0);
+    composite_->Set("uDepth", 1);
+    composite_->Set("uBloom", 2);
+    composite_->Set("uUseBloom", frame.effects.bloom ? 1 : 0);
+    composite_->Set("uBloomIntensity", frame.effects.bloomIntensity);
+    composite_->Set("uUseMotionBlur", frame.effects.motionBlur ? 1 : 0);
+    composite_->Set("uMotionBlurAmount", frame.effects.motionBlurAmount);
+    composite_->Set("uInvViewProj", glm::inverse(viewProj));
+    composite_->Set("uPrevViewProj", prevViewProj);
+    composite_->Set("uUseAO", frame.effects.ambientOcclusion ? 1 : 0);
+    composite_->Set("uAOIntensity", frame.effects.aoIntensity);
+    composite_->Set("uAORadius", frame.effects.aoRadius);
+    composite_->Set("uTexel", 1.0f / glm::vec2(scene_.size));
+    composite_->Set("uNearFar", glm::vec2(cam.nearPlane, cam.farPlane));
+    composite_->Set("uProjScale", cam.projection[1][1] * 0.5f * static_cast<float>(scene_.size.y));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_.color);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, scene_.depth);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, bloomA_.color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glActiveTexture(GL_TEXTURE0);
+    stats.postPasses += 1;
+}
+
+void GlPostEffects::Finish(const RenderFrame& frame, RenderStats& stats) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    if (frame.effects.bloom) Bloom(frame, stats);
+    Composite(frame, stats);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace engine

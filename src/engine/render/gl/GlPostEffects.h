@@ -1,0 +1,46 @@
+#pragma once
+// Bloom, motion blur and ambient occlusion: the view is drawn into an offscreen colour and
+// depth target, then composited into the window with the enabled effects.
+#include <map>
+#include <memory>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/gl/GlProgram.h"
+
+namespace engine {
+
+class GlPostEffects {
+public:
+    GlPostEffects();
+    ~GlPostEffects();
+    GlPostEffects(const GlPostEffects&) = delete;
+    GlPostEffects& operator=(const GlPostEffects&) = delete;
+
+    // False when the targets or programs cannot be made (the view is then drawn plainly).
+    bool Ready() const { return bright_ && blur_ && composite_; }
+    // Binds the scene target of the given size (made or resized as needed).
+    void BeginScene(glm::ivec2 size);
+    // Composites into framebuffer 0 at the view's pixel rectangle.
+    void Finish(const RenderFrame& frame, RenderStats& stats);
+
+private:
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        glm::ivec2 size{0};
+    };
+    static void MakeTarget(Target& t, glm::ivec2 size, bool withDepth);
+    static void FreeTarget(Target& t);
+    void Bloom(const RenderFrame& frame, RenderStats& stats);
+    void Composite(const RenderFrame& frame, RenderStats& stats);
+
+    Target scene_, bloomA_, bloomB_;
+    GLuint emptyVao_ = 0;
+    std::unique_ptr<GlProgram> bright_, blur_, composite_;
+    std::map<int, glm::mat4> previousViewProj_;  // per camera, for motion blur
+};
+
+}  // namespace engine

@@ -1,0 +1,289 @@
+#include "engine/render/gl/GlShaderSources.h"
+
+namespace engine::glsl {
+
+const char* const kSceneVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec4 uMainST;
+uniform mat4 uShadowMatrix;
+uniform float uNormalBias;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vShadowPos;
+void main() {
+    vec4 wp = uModel * vec4(aPosition, 1.0);
+    vWorldPos = wp.xyz;
+    vNormal = normalize(mat3(uModel) * aNormal);
+    vUV = aUV * uMainST.xy + uMainST.zw;
+    vColor = aColor;
+#ifdef SHADOWS
+    vShadowPos = uShadowMatrix * vec4(wp.xyz + vNormal * uNormalBias, 1.0);
+#else
+    vShadowPos = vec4(0.0);
+#endif
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aNormal;
+layout(location = 4) in vec4 aTangent;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform vec4 uParticle;  // now, gravity, floor y, has floor
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vShadowPos;
+void main() {
+    float age = uParticle.x - aTangent.z;
+    float life = aTangent.w;
+    vUV = aUV;
+    vNormal = vec3(0.0, 1.0, 0.0);
+    vShadowPos = vec4(0.0);
+    vec3 p = aPosition + aNormal * age - vec3(0.0, 0.5 * uParticle.y * age * age, 0.0);
+    if (uParticle.w > 0.5) p.y = max(p.y, uParticle.z);
+    float t = clamp(age / max(life, 0.001), 0.0, 1.0);
+    p += (uCameraRight * aTangent.x + uCameraUp * aTangent.y) * (1.0 - t * t);
+    vWorldPos = p;
+    vColor = vec4(aColor.rgb, aColor.a * (1.0 - t * t * t));
+    gl_Position = uViewProj * vec4(p, 1.0);
+    // Not yet born or already gone: outside the clip volume.
+    if (age < 0.0 || age >= life) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+}
+)";
+
+const char* const kSceneFragment = R"(
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vShadowPos;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+uniform vec3 uCameraPos;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunLight;   // colour x intensity; black without a sun
+uniform vec4 uFogColor;
+uniform vec4 uFogParams;  // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
+uniform float uShadowStrength;
+uniform int uShadowTaps;  // 1 hard, 4 soft (4 x 4 filtered taps)
+uniform vec2 uShadowTexel;
+#ifdef SHADOWS
+uniform sampler2DShadow uShadowMap;
+#endif
+#ifndef DEPTH_ONLY
+out vec4 fragColor;
+#endif
+
+float SunVisibility() {
+#ifdef SHADOWS
+    vec3 p = vShadowPos.xyz / vShadowPos.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    if (uShadowTaps <= 1) return texture(uShadowMap, p);
+    float sum = 0.0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            sum += texture(uShadowMap, vec3(p.xy + (vec2(float(x), float(y)) - 1.5) * uShadowTexel, p.z));
+    return sum / 16.0;
+#else
+    return 1.0;
+#endif
+}
+
+vec3 Fog(vec3 c) {
+    int mode = int(uFogParams.x + 0.5);
+    if (mode == 0) return c;
+    float d = length(vWorldPos - uCameraPos);
+    float f;
+    if (mode == 1) f = clamp((uFogParams.w - d) / max(uFogParams.w - uFogParams.z, 0.0001), 0.0, 1.0);
+    else if (mode == 2) f = exp(-uFogParams.y * d);
+    else f = exp(-(uFogParams.y * d) * (uFogParams.y * d));
+    return mix(uFogColor.rgb, c, f);
+}
+
+void main() {
+    vec4 tex = texture(uMainTex, vUV);
+#ifdef ALPHA_CUTOFF
+    if (tex.a < ALPHA_CUTOFF) discard;
+#endif
+#ifndef DEPTH_ONLY
+    vec4 c = tex * uColor;
+#ifdef VERTEX_COLOR
+    c *= vColor;
+#endif
+    float shadow = mix(1.0, SunVisibility(), uShadowStrength);
+#if defined(LIT)
+    float ndl = max(dot(normalize(vNormal), -uSunDir), 0.0);
+    c.rgb *= uAmbient + uSunLight * ndl * shadow;
+#elif defined(FLAT_LIGHT)
+    c.rgb *= min(vec3(1.0), uAmbient * 0.65 + uSunLight * (0.55 * shadow) + 0.12);
+#endif
+#ifdef OPAQUE_ALPHA
+    c.a = 1.0;
+#endif
+    c.rgb = Fog(c.rgb);
+    fragColor = c;
+#endif
+}
+)";
+
+const char* const kFullScreenVertex = R"(
+out vec2 vUV;
+void main() {
+    // One triangle that covers the screen: (-1,-1), (3,-1), (-1,3).
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vUV;
+uniform mat4 uInvViewProj;  // without the camera's translation
+uniform sampler2D uMainTex;
+uniform int uHasTexture;
+uniform vec4 uTopColor;
+uniform vec4 uHorizonColor;
+uniform vec4 uBottomColor;
+uniform float uStars;
+uniform float uSunSize;
+uniform vec3 uSunDir;
+uniform vec3 uSunLight;
+out vec4 fragColor;
+
+float Hash(vec3 p) {
+    p = fract(p * vec3(443.897, 441.423, 437.195));
+    p += dot(p, p.yzx + 19.19);
+    return fract((p.x + p.y) * p.z);
+}
+
+void main() {
+    vec4 far = uInvViewProj * vec4(vUV * 2.0 - 1.0, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w);
+    float h = dir.y;
+    vec3 c;
+    if (uHasTexture == 1) {
+        c = texture(uMainTex, vec2(0.5, clamp(h * 0.5 + 0.5, 0.002, 0.998))).rgb;
+    } else if (h >= 0.0) {
+        c = mix(uHorizonColor.rgb, uTopColor.rgb, pow(h, 0.6));
+    } else {
+        c = mix(uHorizonColor.rgb, uBottomColor.rgb, pow(-h, 0.4));
+    }
+    if (uStars > 0.0 && h > 0.0) {
+        vec3 cell = floor(dir * 180.0);
+        float s = Hash(cell);
+        float star = step(1.0 - 0.012 * uStars, s) * smoothstep(0.0, 0.25, h);
+        c += vec3(star * (0.6 + 0.4 * fract(s * 97.0)));
+    }
+    if (uSunSize > 0.0) {
+        float d = dot(dir, -uSunDir);
+        float disc = smoothstep(cos(uSunSize), cos(uSunSize * 0.8), d);
+        c = mix(c, min(vec3(1.0), uSunLight * 1.2 + 0.2), disc);
+    }
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kBrightPassFragment = R"(
+in vec2 vUV;
+uniform sampler2D uSource;
+uniform float uThreshold;
+out vec4 fragColor;
+void main() {
+    vec3 c = texture(uSource, vUV).rgb;
+    float lum = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    float k = clamp((lum - uThreshold) / max(1.0 - uThreshold, 0.0001), 0.0, 1.0);
+    fragColor = vec4(c * k, 1.0);
+}
+)";
+
+const char* const kBlurFragment = R"(
+in vec2 vUV;
+uniform sampler2D uSource;
+uniform vec2 uStep;  // texel size times the direction and radius
+out vec4 fragColor;
+void main() {
+    // Nine taps with binomial weights.
+    const float w0 = 0.2270270270, w1 = 0.1945945946, w2 = 0.1216216216, w3 = 0.0540540541, w4 = 0.0162162162;
+    vec3 c = texture(uSource, vUV).rgb * w0;
+    c += (texture(uSource, vUV + uStep).rgb + texture(uSource, vUV - uStep).rgb) * w1;
+    c += (texture(uSource, vUV + 2.0 * uStep).rgb + texture(uSource, vUV - 2.0 * uStep).rgb) * w2;
+    c += (texture(uSource, vUV + 3.0 * uStep).rgb + texture(uSource, vUV - 3.0 * uStep).rgb) * w3;
+    c += (texture(uSource, vUV + 4.0 * uStep).rgb + texture(uSource, vUV - 4.0 * uStep).rgb) * w4;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kCompositeFragment = R"(
+in vec2 vUV;
+uniform sampler2D uScene;
+uniform sampler2D uDepth;
+uniform sampler2D uBloom;
+uniform int uUseBloom;
+uniform float uBloomIntensity;
+uniform int uUseMotionBlur;
+uniform float uMotionBlurAmount;
+uniform mat4 uInvViewProj;
+uniform mat4 uPrevViewProj;
+uniform int uUseAO;
+uniform float uAOIntensity;
+uniform float uAORadius;
+uniform vec2 uTexel;
+uniform vec2 uNearFar;
+uniform float uProjScale;  // pixels per world unit at distance 1
+out vec4 fragColor;
+
+float LinearDepth(vec2 uv) {
+    float z = texture(uDepth, uv).r * 2.0 - 1.0;
+    float n = uNearFar.x, f = uNearFar.y;
+    return 2.0 * n * f / (f + n - z * (f - n));
+}
+
+float Occlusion() {
+    float d = LinearDepth(vUV);
+    if (d >= uNearFar.y * 0.99) return 1.0;
+    float r = clamp(uAORadius * uProjScale / d, 2.0, 40.0);
+    float occ = 0.0;
+    for (int i = 0; i < 12; ++i) {
+        float a = float(i) * 2.39996 + 0.7;
+        float s = (float(i) + 1.0) / 12.0;
+        vec2 o = vec2(cos(a), sin(a)) * r * s * uTexel;
+        float diff = d - LinearDepth(vUV + o);
+        occ += step(0.02 * d, diff) * (1.0 - smoothstep(uAORadius, uAORadius * 4.0, diff));
+    }
+    return 1.0 - uAOIntensity * occ / 12.0;
+}
+
+void main() {
+    vec3 c = texture(uScene, vUV).rgb;
+    if (uUseMotionBlur == 1) {
+        float z = texture(uDepth, vUV).r * 2.0 - 1.0;
+        vec4 world = uInvViewProj * vec4(vUV * 2.0 - 1.0, z, 1.0);
+        vec4 prev = uPrevViewProj * vec4(world.xyz / world.w, 1.0);
+        vec2 prevUV = prev.xy / prev.w * 0.5 + 0.5;
+        vec2 velocity = clamp((vUV - prevUV) * uMotionBlurAmount, vec2(-0.05), vec2(0.05));
+        vec3 sum = c;
+        for (int i = 1; i < 8; ++i) sum += texture(uScene, vUV - velocity * (float(i) / 7.0)).rgb;
+        c = sum / 8.0;
+    }
+    if (uUseAO == 1) c *= Occlusion();
+    if (uUseBloom == 1) c += texture(uBloom, vUV).rgb * uBloomIntensity;
+    fragColor = vec4(min(c, vec3(1.0)), 1.0);
+}
+)";
+
+}  // namespace engine::glsl

@@ -1,0 +1,20 @@
+#pragma once
+// GLSL bodies shared by desktop GL 3.3 and GL ES 3.0 (GlProgram adds the version line).
+namespace engine::glsl {
+
+// Meshes of every kind but particles and the sky; features are switched by #defines:
+// VERTEX_COLOR, ALPHA_CUTOFF <value>, OPAQUE_ALPHA, SHADOWS, LIT (sun by normal),
+// FLAT_LIGHT (ambient and sun regardless of the normal), DEPTH_ONLY (shadow casters).
+extern const char* const kSceneVertex;
+extern const char* const kSceneFragment;
+// Camera-facing quads that move from their start state on the GPU.
+extern const char* const kParticleVertex;
+// A full-screen triangle with uv.
+extern const char* const kFullScreenVertex;
+extern const char* const kSkyFragment;
+// Post effects.
+extern const char* const kBrightPassFragment;
+extern const char* const kBlurFragment;
+extern const char* const kCompositeFragment;
+
+}  // namespace engine::glsl

@@ -1,0 +1,87 @@
+// A chunk-style cube drawn by the GL backend: atlas texels and face colours where expected.
+#include <cmath>
+
+#include "RenderTestScene.h"
+#include "engine/render/Light.h"
+
+namespace {
+
+using namespace render_test;
+using engine::Color32;
+
+class ChunkPixelTest : public GlSceneTest {
+protected:
+    void SetUp() override {
+        GlSceneTest::SetUp();
+        if (IsSkipped()) return;
+        // Full white light: the chunk shader's light term is then exactly 1.
+        engine::RenderSettings::ambientMode = engine::AmbientMode::Flat;
+        engine::RenderSettings::ambientLight = engine::Color::white();
+        auto* sun = engine::GameObject::Create("Sun")->AddComponent<engine::Light>();
+        sun->transform()->setEulerAngles({50, 30, 0});
+        atlas_ = MakeAtlas();
+        material_ = engine::Material::Create(engine::ShaderKind::ChunkStandard, atlas_);
+    }
+    std::shared_ptr<engine::Texture2D> atlas_;
+    std::shared_ptr<engine::Material> material_;
+};
+
+void ExpectNear(Rgba got, Rgba want, int tolerance = 3) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+TEST_F(ChunkPixelTest, FrontFaceShowsItsTileTimesItsFaceColour) {
+    // Front face: green tile (column 1, row 0), face colour half grey-blue.
+    AddMeshObject("cube", MakeCube(Tile(1, 0), Color32{255, 128, 64, 255}, Tile(0, 1), Color32{255, 255, 255, 255}),
+                  material_);
+    // Straight in front of the +z face, close enough that the face fills the view.
+    AddCamera({0.5f, 0.5f, 0.9f}, {0.5f, 0.5f, 0});
+    auto px = RenderFrame();
+    // The camera looks towards -z, so screen left is +x: uv (e, 0) at A = start lies on the
+    // right. Tile column 1 covers u 0.5..1; its texels are x = 2 (full) and 3 (half).
+    Rgba left = At(px, 16, 32), right = At(px, 48, 32);
+    // Green x face colour (g = 128): full-shade texel gives 128, half-shade 64.
+    ExpectNear(left, {0, 128, 0, 255});
+    ExpectNear(right, {0, 64, 0, 255});
+}
+
+TEST_F(ChunkPixelTest, TopFaceUsesItsOwnTileAndColour) {
+    // Top face: blue tile (0, 1), colour white; front face red with dark colour.
+    AddMeshObject("cube", MakeCube(Tile(0, 0), Color32{60, 60, 60, 255}, Tile(0, 1), Color32{255, 255, 255, 255}),
+                  material_);
+    // From above, looking down at the top face.
+    AddCamera({0.5f, 1.9f, -0.5f}, {0.5f, 1.0f, -0.5001f});
+    auto px = RenderFrame();
+    Rgba centre = At(px, 32, 32);
+    EXPECT_GT(centre.b, 100);
+    EXPECT_LT(centre.r, 10);
+    EXPECT_LT(centre.g, 10);
+}
+
+TEST_F(ChunkPixelTest, FastModeKeepsHalfTransparentTexelsAndStandardCutsThemOut) {
+    // A texel of alpha 0.3 is a leaf hole: opaque in the fast mode, a hole in the others.
+    auto tex = std::make_shared<engine::Texture2D>(1, 1);
+    tex->SetPixel(0, 0, {0, 0.5f, 0, 0.3f});
+    tex->Apply();
+    struct Case {
+        engine::ShaderKind kind;
+        bool hole;
+    };
+    for (Case c : {Case{engine::ShaderKind::ChunkFast, false}, Case{engine::ShaderKind::ChunkStandard, true},
+                   Case{engine::ShaderKind::ChunkFancy, true}}) {
+        SCOPED_TRACE(engine::Shader::Name(c.kind));
+        auto* obj = AddMeshObject("leaves", MakeCube({0, 0}, Color32{}, {0, 0}, Color32{}),
+                                  engine::Material::Create(c.kind, tex));
+        auto* cam = AddCamera({0.5f, 0.5f, 0.9f}, {0.5f, 0.5f, 0}, {1, 0, 1, 1});
+        Rgba centre = At(RenderFrame(), 32, 32);
+        if (c.hole) ExpectNear(centre, {255, 0, 255, 255});
+        else ExpectNear(centre, {0, 128, 0, 255});
+        engine::Destroy(obj);
+        engine::Destroy(cam->gameObject());
+        runtime_->Frame(0.01f);
+    }
+}
+
+}  // namespace
