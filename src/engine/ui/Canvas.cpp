@@ -1,0 +1,97 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui {
+namespace {
+
+// Every canvas that ever woke, in waking order; handles of destroyed ones read empty.
+std::vector<Ref<Canvas>>& Registry() {
+    static std::vector<Ref<Canvas>> canvases;
+    return canvases;
+}
+
+void LayOut(Transform* t) {
+    for (Transform* child : t->children()) {
+        if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->Refresh();
+        LayOut(child);
+    }
+}
+
+void Collect(const Transform* t, std::vector<Graphic*>& out) {
+    GameObject* obj = t->gameObject();
+    if (!obj->activeInHierarchy()) return;
+    for (Graphic* g : obj->GetComponents<Graphic>())
+        if (g->enabled()) out.push_back(g);
+    for (Transform* child : t->children()) Collect(child, out);
+}
+
+}  // namespace
+
+void Canvas::Awake() {
+    if (!rectTransform()) gameObject()->AddComponent<RectTransform>();
+    auto& reg = Registry();
+    std::erase_if(reg, [](const Ref<Canvas>& c) { return !c; });
+    reg.emplace_back(this);
+}
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* p = transform()->parent(); p; p = p->parent())
+        if (p->gameObject()->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (Transform* p = transform()->parent(); p; p = p->parent())
+        if (auto* c = p->gameObject()->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+void Canvas::Refresh() {
+    if (!isRootCanvas()) return;
+    if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
+        scaleFactor = scaler->ComputeScaleFactor({Screen::width, Screen::height});
+    if (scaleFactor <= 0) scaleFactor = 1;
+    glm::vec2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+    RectTransform* rt = rectTransform();
+    rt->anchorMin = rt->anchorMax = glm::vec2(0);
+    rt->pivot = glm::vec2(0.5f);
+    rt->sizeDelta = screen / scaleFactor;
+    rt->anchoredPosition = glm::vec2(0);
+    transform()->setPosition(glm::vec3(screen * 0.5f, 0));
+    transform()->setLocalScale(glm::vec3(scaleFactor, scaleFactor, 1));
+    transform()->setRotation(glm::quat(1, 0, 0, 0));
+    LayOut(transform());
+}
+
+void Canvas::CollectGraphics(std::vector<Graphic*>& out) const { Collect(transform(), out); }
+
+std::vector<Canvas*> Canvas::RootCanvases() {
+    std::vector<Canvas*> out;
+    for (auto& ref : Registry()) {
+        Canvas* c = ref.get();
+        if (c && c->isActiveAndEnabled() && !c->gameObject()->destroyRequested() && c->isRootCanvas())
+            out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void Canvas::ForceUpdateCanvases() {
+    for (Canvas* c : RootCanvases()) c->Refresh();
+}
+
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
+    std::vector<Graphic*> out;
+    for (Canvas* c : RootCanvases()) c->CollectGraphics(out);
+    return out;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,43 @@
+#pragma once
+// The root of a UI tree drawn over the 3D view (screen-space overlay). Its rectangle covers
+// the screen in canvas units: screen pixels divided by the scale factor.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+class Graphic;
+
+class Canvas : public Component {
+public:
+    // Canvases with a higher order are drawn later, on top.
+    int sortingOrder = 0;
+    // Canvas units to screen pixels; a CanvasScaler on the object sets it at each refresh.
+    float scaleFactor = 1;
+    // Sprite pixels per canvas unit at a sprite's own pixelsPerUnit of the same value.
+    float referencePixelsPerUnit = 100;
+
+    void Awake() override;
+
+    RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
+    // False for a canvas nested under another one, which is drawn as part of its parent.
+    bool isRootCanvas() const;
+    // The root canvas this one belongs to.
+    Canvas* rootCanvas();
+
+    // Sizes the canvas to the screen, applies its scaler and lays out every rectangle below.
+    void Refresh();
+    // Active, enabled graphics below this canvas in drawing order (later ones on top).
+    void CollectGraphics(std::vector<Graphic*>& out) const;
+
+    // The layout refresh: every root canvas refreshed now.
+    static void ForceUpdateCanvases();
+    // Active, enabled root canvases in drawing order.
+    static std::vector<Canvas*> RootCanvases();
+    // All graphics of all root canvases in drawing order.
+    static std::vector<Graphic*> GraphicsInDrawOrder();
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,205 @@
+#include "engine/ui/Font.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "engine/platform/Debug.h"
+
+namespace engine::ui {
+namespace {
+
+constexpr int kWhiteBlock = 4;  // opaque texels in the corner for untextured quads
+constexpr int kPadding = 1;     // empty texels between glyphs, so bilinear sampling does not bleed
+constexpr int kMaxPixelSize = 512;
+
+uint64_t GlyphKey(char32_t c, int pixelSize) { return (static_cast<uint64_t>(c) << 10) | static_cast<uint64_t>(pixelSize); }
+
+}  // namespace
+
+struct Font::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::string family;
+    int atlasSize = 1024;
+    std::vector<Color32> pixels;  // rows from the bottom, as Texture2D keeps them
+    std::shared_ptr<Texture2D> texture;
+    std::unordered_map<uint64_t, Glyph> glyphs;
+    int currentSize = 0;
+    int penX = 0, penY = 0, shelfHeight = 0;
+    bool dirty = true;
+    bool overflowed = false;
+
+    ~Impl() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+
+    void SetSize(int px) {
+        if (px == currentSize) return;
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
+        currentSize = px;
+    }
+
+    void Clear() {
+        pixels.assign(static_cast<size_t>(atlasSize) * static_cast<size_t>(atlasSize), Color32{255, 255, 255, 0});
+        for (int y = 0; y < kWhiteBlock; ++y)
+            for (int x = 0; x < kWhiteBlock; ++x) pixels[static_cast<size_t>(y * atlasSize + x)].a = 255;
+        glyphs.clear();
+        penX = kWhiteBlock + kPadding;
+        penY = 0;
+        shelfHeight = kWhiteBlock;
+        dirty = true;
+        overflowed = false;
+    }
+
+    // A free spot for a w x h bitmap on the shelves; false when the atlas is full.
+    bool Reserve(int w, int h, int& x, int& y) {
+        if (penX + w + kPadding > atlasSize) {
+            penX = 0;
+            penY += shelfHeight + kPadding;
+            shelfHeight = 0;
+        }
+        if (penY + h + kPadding > atlasSize || w + kPadding > atlasSize) return false;
+        x = penX;
+        y = penY;
+        penX += w + kPadding;
+        shelfHeight = std::max(shelfHeight, h);
+        return true;
+    }
+
+    // FreeType's bitmap rows run from the top; the atlas's from the bottom.
+    void Blit(const FT_Bitmap& bm, int x, int y) {
+        int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        for (int row = 0; row < h; ++row) {
+            const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+            int dy = y + (h - 1 - row);
+            for (int col = 0; col < w; ++col) pixels[static_cast<size_t>(dy * atlasSize + x + col)].a = src[col];
+        }
+        dirty = true;
+    }
+
+    const Glyph* Rasterise(char32_t c, int px) {
+        SetSize(px);
+        if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) return nullptr;
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        Glyph g;
+        g.advance = static_cast<float>(slot->advance.x) / 64.0f;
+        g.size = {static_cast<float>(bm.width), static_cast<float>(bm.rows)};
+        g.offset = {static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top) - g.size.y};
+        if (bm.width > 0 && bm.rows > 0) {
+            int x = 0, y = 0;
+            if (!Reserve(static_cast<int>(bm.width), static_cast<int>(bm.rows), x, y)) {
+                if (!overflowed) Debug::LogWarning("The glyph atlas is full; it is emptied at the next frame");
+                overflowed = true;
+                return nullptr;
+            }
+            Blit(bm, x, y);
+            float s = static_cast<float>(atlasSize);
+            g.uv = {x / s, y / s, g.size.x / s, g.size.y / s};
+        }
+        return &(glyphs[GlyphKey(c, px)] = g);
+    }
+};
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::~Font() = default;
+
+std::optional<Font::Location> Font::FindSystemFont(const std::string& pattern) {
+    if (!FcInit()) return std::nullopt;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat) return std::nullopt;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPatternDestroy(pat);
+    if (!match) return std::nullopt;
+    std::optional<Location> out;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        out = Location{reinterpret_cast<const char*>(file), index};
+    }
+    FcPatternDestroy(match);
+    return out;
+}
+
+std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file, int faceIndex, int atlasSize) {
+    auto impl = std::make_unique<Impl>();
+    impl->atlasSize = std::clamp(atlasSize, 64, 4096);
+    if (FT_Init_FreeType(&impl->library) != 0) {
+        Debug::LogError("FreeType could not start");
+        return nullptr;
+    }
+    if (FT_New_Face(impl->library, file.c_str(), faceIndex, &impl->face) != 0) {
+        Debug::LogError("The font could not be read: " + file.string());
+        return nullptr;
+    }
+    impl->family = impl->face->family_name ? impl->face->family_name : file.stem().string();
+    impl->Clear();
+    impl->texture = std::make_shared<Texture2D>(impl->atlasSize, impl->atlasSize);
+    impl->texture->name = "glyph atlas";
+    impl->texture->wrapMode = TextureWrapMode::Clamp;
+    std::shared_ptr<Font> font(new Font(std::move(impl)));
+    font->Flush();
+    return font;
+}
+
+const std::shared_ptr<Font>& Font::Default() {
+    static const std::shared_ptr<Font> font = [] {
+        auto where = FindSystemFont("sans-serif:lang=zh-cn");
+        if (!where) {
+            Debug::LogError("No system font was found; texts are not drawn");
+            return std::shared_ptr<Font>();
+        }
+        return FromFile(where->file, where->faceIndex);
+    }();
+    return font;
+}
+
+const std::string& Font::familyName() const { return impl_->family; }
+
+bool Font::HasCharacter(char32_t c) const { return FT_Get_Char_Index(impl_->face, c) != 0; }
+
+const Font::Glyph* Font::GetGlyph(char32_t c, int pixelSize) {
+    int px = std::clamp(pixelSize, 1, kMaxPixelSize);
+    auto it = impl_->glyphs.find(GlyphKey(c, px));
+    if (it != impl_->glyphs.end()) return &it->second;
+    if (impl_->overflowed) return nullptr;
+    return impl_->Rasterise(c, px);
+}
+
+float Font::Ascender(int pixelSize) {
+    impl_->SetSize(std::clamp(pixelSize, 1, kMaxPixelSize));
+    return static_cast<float>(impl_->face->size->metrics.ascender) / 64.0f;
+}
+
+float Font::LineHeight(int pixelSize) {
+    impl_->SetSize(std::clamp(pixelSize, 1, kMaxPixelSize));
+    return static_cast<float>(impl_->face->size->metrics.height) / 64.0f;
+}
+
+const std::shared_ptr<Texture2D>& Font::atlas() const { return impl_->texture; }
+
+glm::vec2 Font::whiteUv() const { return glm::vec2(kWhiteBlock * 0.5f / static_cast<float>(impl_->atlasSize)); }
+
+void Font::Flush() {
+    if (impl_->dirty) {
+        impl_->texture->SetPixels32(impl_->pixels);
+        impl_->texture->Apply();
+        impl_->dirty = false;
+    }
+    // The texture keeps this frame's glyphs; only the copy in memory starts over.
+    if (impl_->overflowed) impl_->Clear();
+}
+
+int Font::glyphCount() const { return static_cast<int>(impl_->glyphs.size()); }
+
+}  // namespace engine::ui

@@ -1,0 +1,31 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+
+namespace engine::ui {
+
+void Graphic::Awake() {
+    if (!rectTransform()) gameObject()->AddComponent<RectTransform>();
+}
+
+Canvas* Graphic::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+
+bool Graphic::Raycast(glm::vec2 screenPoint) const {
+    RectTransform* rt = rectTransform();
+    return rt && rt->ContainsWorldPoint(screenPoint);
+}
+
+std::shared_ptr<Texture2D> Graphic::mainTexture() const { return UiWhiteTexel().texture; }
+
+Color32 Graphic::DrawColor() const { return DrawColor(color); }
+
+Color32 Graphic::DrawColor(const Color& base) const { return (base * stateTint).ToColor32(); }
+
+WhiteTexel UiWhiteTexel() {
+    if (Font* font = Font::Default().get()) return {font->atlas(), font->whiteUv()};
+    return {Texture2D::whiteTexture(), {0.5f, 0.5f}};
+}
+
+}  // namespace engine::ui

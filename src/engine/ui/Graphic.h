@@ -1,0 +1,51 @@
+#pragma once
+// Base of everything a canvas draws: a colour, a texture, triangles in the object's rectangle,
+// and whether pointer events may hit it.
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/render/Color.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/VertexHelper.h"
+
+namespace engine::ui {
+
+class Canvas;
+
+class Graphic : public Component {
+public:
+    Color color = Color::white();
+    // Pointer events and the pointer-over-interface test see only graphics with this set.
+    bool raycastTarget = true;
+
+    void Awake() override;
+
+    RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
+    // The nearest canvas above (or on) this object; nullptr when there is none.
+    Canvas* canvas() const;
+    // True when the screen point lies on the rectangle.
+    bool Raycast(glm::vec2 screenPoint) const;
+
+    // Appends the local triangles; the texture they sample is mainTexture().
+    virtual void Populate(VertexHelper& vh) const = 0;
+    virtual std::shared_ptr<Texture2D> mainTexture() const;
+
+    // A multiplier a selectable control sets to show its state (pressed, disabled).
+    Color stateTint = Color::white();
+
+protected:
+    // color x stateTint as bytes.
+    Color32 DrawColor() const;
+    Color32 DrawColor(const Color& base) const;
+};
+
+// The texture and texel for untextured drawing; the glyph atlas when a font exists, so that
+// plain images and texts share a texture and batch together.
+struct WhiteTexel {
+    std::shared_ptr<Texture2D> texture;
+    glm::vec2 uv;
+};
+WhiteTexel UiWhiteTexel();
+
+}  // namespace engine::ui

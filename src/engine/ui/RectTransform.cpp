@@ -1,0 +1,68 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine::ui {
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* p = transform() ? transform()->parent() : nullptr;
+    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::rect() const {
+    glm::vec2 parentSize{0};
+    if (RectTransform* p = parentRect()) parentSize = p->rect().size();
+    glm::vec2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
+    glm::vec2 min = -pivot * size;
+    return {min.x, min.y, size.x, size.y};
+}
+
+glm::vec2 RectTransform::AnchorReference() const {
+    RectTransform* p = parentRect();
+    if (!p) return {0, 0};
+    Rect pr = p->rect();
+    glm::vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
+    return pr.min() + pr.size() * anchor;
+}
+
+void RectTransform::Refresh() {
+    if (!parentRect()) return;  // a root (a canvas) is placed by its owner
+    glm::vec3 local = transform()->localPosition();
+    glm::vec2 ref = AnchorReference();
+    if (hasWritten_ && local != written_) anchoredPosition = glm::vec2(local) - ref;
+    written_ = glm::vec3(ref + anchoredPosition, local.z);
+    hasWritten_ = true;
+    transform()->setLocalPosition(written_);
+}
+
+std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
+    Rect r = rect();
+    glm::mat4 m = transform()->localToWorldMatrix();
+    auto world = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0, 1)); };
+    return {world(r.xMin(), r.yMin()), world(r.xMin(), r.yMax()), world(r.xMax(), r.yMax()),
+            world(r.xMax(), r.yMin())};
+}
+
+bool RectTransform::ContainsWorldPoint(glm::vec2 point) const {
+    glm::mat4 inv = transform()->worldToLocalMatrix();
+    glm::vec2 local(inv * glm::vec4(point, 0, 1));
+    Rect r = rect();
+    // Both edges count, so that a rectangle as wide as the screen catches its last pixel column.
+    return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    int i = axis == Axis::Horizontal ? 0 : 1;
+    glm::vec2 parentSize{0};
+    if (RectTransform* p = parentRect()) parentSize = p->rect().size();
+    sizeDelta[i] = size - parentSize[i] * (anchorMax[i] - anchorMin[i]);
+}
+
+GameObject* CreateUIObject(const std::string& name, GameObject* parent) {
+    GameObject* obj = GameObject::Create(name);
+    if (parent) obj->transform()->SetParent(parent->transform(), false);
+    obj->AddComponent<RectTransform>();
+    return obj;
+}
+
+}  // namespace engine::ui

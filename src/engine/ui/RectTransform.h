@@ -1,0 +1,52 @@
+#pragma once
+// The rectangle of a UI object inside its parent's: anchors, pivot, anchored position, size.
+// Under an overlay canvas, world units are screen pixels with y up from the bottom.
+#include <array>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/render/Rect.h"
+
+namespace engine::ui {
+
+class RectTransform : public Component {
+public:
+    enum class Axis { Horizontal, Vertical };
+
+    glm::vec2 anchorMin{0.5f, 0.5f};
+    glm::vec2 anchorMax{0.5f, 0.5f};
+    glm::vec2 pivot{0.5f, 0.5f};
+    // The pivot's offset from the anchor reference point, in the parent's units.
+    glm::vec2 anchoredPosition{0, 0};
+    // Size beyond the span of the anchors.
+    glm::vec2 sizeDelta{100, 100};
+
+    // The rectangle in local units, with the pivot at (0, 0).
+    Rect rect() const;
+    // World corners: bottom-left, top-left, top-right, bottom-right.
+    std::array<glm::vec3, 4> GetWorldCorners() const;
+    // True when the world point lies inside the rectangle (rotation and scale included).
+    bool ContainsWorldPoint(glm::vec2 point) const;
+    // Keeps the anchors and sets sizeDelta so that the rectangle gets this size on one axis.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+
+    // The RectTransform of the parent object, if it has one.
+    RectTransform* parentRect() const;
+
+    // Brings the object's local position in line with anchoredPosition. When the transform was
+    // moved directly since the last refresh (transform().setPosition), anchoredPosition is
+    // taken from the transform instead, so both ways of placing a UI object work.
+    void Refresh();
+
+private:
+    glm::vec2 AnchorReference() const;
+    glm::vec3 written_{0};
+    bool hasWritten_ = false;
+};
+
+// A new active UI object with a RectTransform, placed under `parent` (keeping local values).
+GameObject* CreateUIObject(const std::string& name, GameObject* parent = nullptr);
+
+}  // namespace engine::ui

@@ -1,0 +1,45 @@
+#include "engine/ui/Text.h"
+
+#include "engine/ui/Canvas.h"
+
+namespace engine::ui {
+
+Font* Text::activeFont() const { return font ? font.get() : Font::Default().get(); }
+
+TextLayoutSettings Text::Settings() const {
+    TextLayoutSettings s;
+    s.font = activeFont();
+    s.fontSize = fontSize;
+    // Rasterise at the canvas's scale, so that texts stay sharp whatever the screen size.
+    Canvas* c = canvas();
+    s.pixelsPerUnit = c ? c->rootCanvas()->scaleFactor : 1;
+    if (RectTransform* rt = rectTransform()) s.rect = rt->rect();
+    s.alignment = alignment;
+    s.horizontalOverflow = horizontalOverflow;
+    s.verticalOverflow = verticalOverflow;
+    s.lineSpacing = lineSpacing;
+    s.richText = supportRichText;
+    s.color = color;
+    return s;
+}
+
+TextLayout Text::Layout() const { return LayoutText(text, Settings()); }
+
+void Text::Populate(VertexHelper& vh) const {
+    for (const GlyphQuad& q : Layout().quads) vh.AddQuad(q.position, q.uv, DrawColor(q.color));
+}
+
+std::shared_ptr<Texture2D> Text::mainTexture() const {
+    Font* f = activeFont();
+    return f ? f->atlas() : Graphic::mainTexture();
+}
+
+float Text::preferredWidth() const {
+    TextLayoutSettings s = Settings();
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    return LayoutText(text, s).preferredWidth;
+}
+
+float Text::preferredHeight() const { return Layout().preferredHeight; }
+
+}  // namespace engine::ui

@@ -1,0 +1,38 @@
+#pragma once
+// A UI text: font, size, alignment, colour and rich-text colour tags, Chinese and Latin.
+#include <memory>
+#include <string>
+
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextLayout.h"
+
+namespace engine::ui {
+
+class Text : public Graphic {
+public:
+    std::string text;
+    // nullptr draws with the built-in font (Font::Default()).
+    std::shared_ptr<Font> font;
+    int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool supportRichText = true;
+    float lineSpacing = 1;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
+
+    void Populate(VertexHelper& vh) const override;
+    std::shared_ptr<Texture2D> mainTexture() const override;
+
+    // The size the text needs: its widest line and all its lines, in canvas units.
+    float preferredWidth() const;
+    float preferredHeight() const;
+    // The text laid out in its rectangle, in local units.
+    TextLayout Layout() const;
+
+private:
+    Font* activeFont() const;
+    TextLayoutSettings Settings() const;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,37 @@
+#include "engine/ui/UiBatch.h"
+
+#include "engine/core/Transform.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui {
+
+void UiBatch::Clear() {
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
+    graphics_ = 0;
+}
+
+void UiBatch::Append(const VertexHelper& local, const glm::mat4& m, std::shared_ptr<Texture2D> texture) {
+    if (local.empty()) return;
+    auto base = static_cast<uint32_t>(vertices_.size());
+    for (const UiVertex& v : local.vertices)
+        vertices_.push_back({glm::vec2(m * glm::vec4(v.position, 0, 1)), v.uv, v.color});
+    if (commands_.empty() || commands_.back().texture != texture)
+        commands_.push_back({std::move(texture), static_cast<uint32_t>(indices_.size()), 0});
+    for (uint32_t i : local.indices) indices_.push_back(base + i);
+    commands_.back().indexCount += static_cast<uint32_t>(local.indices.size());
+}
+
+void UiBatch::Build(const std::vector<Graphic*>& graphics) {
+    Clear();
+    for (Graphic* g : graphics) {
+        scratch_.Clear();
+        g->Populate(scratch_);
+        if (scratch_.empty()) continue;
+        ++graphics_;
+        Append(scratch_, g->transform()->localToWorldMatrix(), g->mainTexture());
+    }
+}
+
+}  // namespace engine::ui

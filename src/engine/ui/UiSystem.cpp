@@ -1,0 +1,64 @@
+#include "engine/ui/UiSystem.h"
+
+#include <SDL.h>
+
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiGlRenderer.h"
+
+namespace engine::ui {
+
+namespace {
+
+// Window ids are never reused, unlike context addresses, so they tell GL contexts apart.
+uint32_t CurrentGlWindow() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GL_GetCurrentContext()) return 0;
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    return w ? SDL_GetWindowID(w) : 0;
+}
+
+}  // namespace
+
+UiSystem::UiSystem() = default;
+
+UiSystem::~UiSystem() { ReleaseGl(); }
+
+void UiSystem::ReleaseGl() {
+    // GL names of another context must not be deleted in this one.
+    if (gl_ && CurrentGlWindow() != glWindow_) gl_->Abandon();
+    gl_.reset();
+}
+
+void UiSystem::BeginFrame() {
+    Canvas::ForceUpdateCanvases();
+    events_.Process();
+}
+
+void UiSystem::BuildFrame() {
+    Canvas::ForceUpdateCanvases();
+    batch_.Build(Canvas::GraphicsInDrawOrder());
+    if (Font* font = Font::Default().get()) font->Flush();
+}
+
+void UiSystem::Render() {
+    BuildFrame();
+    stats_ = {};
+    stats_.graphics = batch_.graphicCount();
+    stats_.vertices = static_cast<int>(batch_.vertices().size());
+    stats_.drawCalls = static_cast<int>(batch_.commands().size());
+
+    // A window's context may come and go (tests open one per case); GL objects live with it.
+    uint32_t window = CurrentGlWindow();
+    if (!window) return;
+    if (window != glWindow_) {
+        ReleaseGl();
+        gl_ = UiGlRenderer::Create();
+        glWindow_ = window;
+    }
+    if (!gl_) return;
+    stats_.textureUploads = gl_->Draw(batch_, {Screen::width, Screen::height});
+    stats_.gl = true;
+}
+
+}  // namespace engine::ui
