@@ -74,6 +74,20 @@ void BlockGrid::ReadRow(int x, int y, int z, int count, uint8_t* out) const {
     for (int i = 0; i < count; ++i) out[i] = GetBlock(x, y, z + i);
 }
 
+namespace {
+
+// Cells (x, y, z .. z + count - 1): straight from the grid when they all lie inside it and the
+// row is a full set of lanes (so every load stays within it), else copied into `scratch` by
+// the boundary rules.
+const uint8_t* RowView(const BlockGrid& grid, int x, int y, int z, int count, bool fullRow, uint8_t* scratch) {
+    bool direct = fullRow && grid.Contains(x, y, z) && z + count <= grid.width();
+    if (direct) return grid.data() + grid.Index(x, y, z);
+    grid.ReadRow(x, y, z, count, scratch);
+    return scratch;
+}
+
+}  // namespace
+
 bool BlockGrid::InvisibleChunk(int cx, int cy, int cz, int chunkSize) const {
     // Row by row along z, sixteen cells at a time: a cell is visible when it is solid and
     // one of its six neighbours is air. The answer does not depend on the visiting order.
@@ -81,22 +95,22 @@ bool BlockGrid::InvisibleChunk(int cx, int cy, int cz, int chunkSize) const {
     // Lanes past a short row's end hold leftovers; the lane mask drops them.
     uint8_t centre[kLaneCount + 2] = {}, xm[kLaneCount] = {}, xp[kLaneCount] = {}, ym[kLaneCount] = {},
             yp[kLaneCount] = {};
+    const Lanes zero = {};
     for (int x = x0; x < x0 + chunkSize; ++x) {
         for (int y = y0; y < y0 + chunkSize; ++y) {
             for (int zs = z0; zs < z0 + chunkSize; zs += kLaneCount) {
-                int n = std::min(kLaneCount, z0 + chunkSize - zs);
-                ReadRow(x, y, zs - 1, n + 2, centre);
-                ReadRow(x - 1, y, zs, n, xm);
-                ReadRow(x + 1, y, zs, n, xp);
-                ReadRow(x, y - 1, zs, n, ym);
-                ReadRow(x, y + 1, zs, n, yp);
-                Lanes zero = {};
-                Lanes c = LoadLanes(centre + 1);
-                Lanes open = (LoadLanes(centre) == zero) | (LoadLanes(centre + 2) == zero) |
-                             (LoadLanes(xm) == zero) | (LoadLanes(xp) == zero) | (LoadLanes(ym) == zero) |
-                             (LoadLanes(yp) == zero);
-                Lanes visible = (c != zero) & open & (kLaneIndex < static_cast<uint8_t>(n));
-                if (AnyLane(visible)) return false;
+                const int n = std::min(kLaneCount, z0 + chunkSize - zs);
+                const Lanes inRow = kLaneIndex < static_cast<uint8_t>(n);
+                const bool full = n == kLaneCount;
+                const uint8_t* c = RowView(*this, x, y, zs - 1, n + 2, full, centre);
+                Lanes solid = (LoadLanes(c + 1) != zero) & inRow;
+                if (!AnyLane(solid)) continue;
+                Lanes open = (LoadLanes(c) == zero) | (LoadLanes(c + 2) == zero) |
+                             (LoadLanes(RowView(*this, x - 1, y, zs, n, full, xm)) == zero) |
+                             (LoadLanes(RowView(*this, x + 1, y, zs, n, full, xp)) == zero) |
+                             (LoadLanes(RowView(*this, x, y - 1, zs, n, full, ym)) == zero) |
+                             (LoadLanes(RowView(*this, x, y + 1, zs, n, full, yp)) == zero);
+                if (AnyLane(solid & open)) return false;
             }
         }
     }

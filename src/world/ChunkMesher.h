@@ -25,8 +25,8 @@ public:
 private:
     void ReadCells(const BlockGrid& grid);
     void MarkFaces(GraphicsMode mode);
-    bool Shaded(int x, int y, int z);
-    void ReadTops(int x);
+    void CountFaces();
+    void ReadTops();
     void Emit(const ChunkColors& colors, ChunkMeshData& out);
 
     const BlockGrid* grid_ = nullptr;
@@ -37,7 +37,7 @@ private:
     std::vector<uint8_t> air_;    // 0xFF where cells_ is see-through
     std::vector<uint8_t> faces_;  // size^3 in y, x, z order: bits 0-5 cube faces, bit 6 sprite
     std::vector<int> tops_;       // per border-padded column: highest solid y above the chunk's floor
-    std::vector<uint8_t> topsRead_;
+    std::vector<uint8_t> row_;
     int renderFaces_ = 0;
     int collisionFaces_ = 0;
 };
