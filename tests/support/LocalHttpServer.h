@@ -6,6 +6,7 @@
 //   testsupport::LocalHttpServer server;
 //   server.Route("/json/", testsupport::Reply::Json(R"({"city":"上海"})"));
 //   server.RouteSequence("/geoip", {testsupport::Reply::Status(500), testsupport::Reply::Json("{}")});
+//   server.RouteBy("/json/", [](const testsupport::ReceivedRequest& r) { return ...; });
 //   auto url = server.Url("/json/?lang=zh-CN");
 //
 // Plain POSIX sockets: the packaged cpp-httplib is a compiled library the test program does
@@ -22,6 +23,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -170,7 +172,12 @@ public:
     // Successive requests for the path get these answers in order; the last one repeats.
     void RouteSequence(const std::string& path, std::vector<Reply> replies) {
         std::lock_guard lock(mutex_);
-        routes_[path] = {std::move(replies), 0};
+        routes_[path] = {std::move(replies), 0, nullptr};
+    }
+    // The answer is chosen per request (by its query or headers); runs on a server thread.
+    void RouteBy(const std::string& path, std::function<Reply(const ReceivedRequest&)> choose) {
+        std::lock_guard lock(mutex_);
+        routes_[path] = {{}, 0, std::move(choose)};
     }
 
     std::vector<ReceivedRequest> Requests() const {
@@ -194,6 +201,7 @@ private:
     struct RouteState {
         std::vector<Reply> replies;
         size_t next = 0;
+        std::function<Reply(const ReceivedRequest&)> choose;
     };
 
     bool stopping() {
@@ -265,14 +273,18 @@ private:
     }
 
     Reply Choose(const ReceivedRequest& request) {
-        std::lock_guard lock(mutex_);
-        requests_.push_back(request);
-        auto it = routes_.find(request.path);
-        if (it == routes_.end() || it->second.replies.empty()) return Reply::Status(404, "not found");
-        RouteState& route = it->second;
-        Reply reply = route.replies[std::min(route.next, route.replies.size() - 1)];
-        ++route.next;
-        return reply;
+        std::function<Reply(const ReceivedRequest&)> choose;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request);
+            auto it = routes_.find(request.path);
+            if (it == routes_.end() || (!it->second.choose && it->second.replies.empty()))
+                return Reply::Status(404, "not found");
+            RouteState& route = it->second;
+            if (!route.choose) return route.replies[std::min(route.next++, route.replies.size() - 1)];
+            choose = route.choose;
+        }
+        return choose(request);  // unlocked: the chooser may look at the server
     }
 
     static bool SendAll(int fd, std::string_view data) {

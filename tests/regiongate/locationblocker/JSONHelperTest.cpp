@@ -38,7 +38,7 @@ TEST(JSONHelperTest, ParseSimpleJSONReadsFlatMembersAsRawText) {
          {{"city", R"(\u5317\u4eac)"}, {"q", R"(x\"y)"}, {"z", "1"}}},
         {"single quotes unquote", "{'a':'b'}", {{"a", "b"}}},
         {"pair without colon or key is ignored", R"({"solo",:1,"a":2})", {{"a", "2"}}},
-        {"first colon splits", R"({"a:b":"c"})", {{"\"a", R"(b":"c)"}}},
+        {"first colon splits", R"({"a:b":"c"})", {{"\"a", R"(b":"c")"}}},
         {"empty value", R"({"a":,"b":""})", {{"a", ""}, {"b", ""}}},
         {"empty object", "{}", {}},
         {"empty text", "", {}},

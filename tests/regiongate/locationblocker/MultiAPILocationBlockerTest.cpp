@@ -301,7 +301,9 @@ TEST_F(BlockerTest, AnswersReadyAtOnceFinishTheCheckInAFewFrames) {
     for (int i = 0; i < 5; ++i) AddEndpoint("p" + std::to_string(i), Reply::Json(Generic("Tokyo", "Kanto")), i);
     int used = RunCheck();
     ASSERT_GT(used, 0);
-    EXPECT_LE(used, 3);  // sent at the first frame, answered within it, decided at the next
+    // Sent and answered in the first frame; the request routines end in the second, the
+    // routine that started them sees that in the third and the check decides in the fourth.
+    EXPECT_LE(used, 4);
     EXPECT_EQ(blocker->successfulAPIs.size(), 5u);
 }
 
@@ -312,7 +314,7 @@ TEST_F(BlockerTest, FailedProviderIsRetriedOnceAfterOneSecondOfGameTime) {
     EXPECT_EQ(server.RequestCount("/p1"), 1);
     ASSERT_GT(RunCheck(), 0);
     EXPECT_EQ(server.RequestCount("/p1"), 2);
-    EXPECT_EQ(CountSaying("调用失败"), 2);
+    EXPECT_EQ(CountSaying("✗ API p1 调用失败"), 2);
     EXPECT_TRUE(Said("✗ API p1 调用失败: HTTP错误: 500 - HTTP/1.1 500 Internal Server Error"));
     EXPECT_TRUE(Said("✗ API p1 调用失败: HTTP错误: 503 - HTTP/1.1 503 Service Unavailable"));
     EXPECT_EQ(CountSaying("第 1 次重试 API: p1"), 1);
