@@ -36,8 +36,8 @@ Canvas BuildAtlas() {
     return atlasCanvas;
 }
 
-std::vector<Picture> ParticlePictures() {
-    std::vector<Picture> out;
+std::vector<NamedPicture> ParticlePictures() {
+    std::vector<NamedPicture> out;
     // The world gives particle texture i to block id i + 1, for every id a break can show.
     for (int id = 1; id < 30; ++id)
         out.emplace_back("textures/particles/block_" + std::to_string(id), PaintTile(static_cast<uint8_t>(id), Face::Side));

@@ -118,8 +118,8 @@ void Canvas::Draw(const Canvas& other, int ox, int oy) {
         for (int x = 0; x < other.width(); ++x) Blend(ox + x, oy + y, other.Get(x, y));
 }
 
-engine::Image Canvas::ToImage() const {
-    engine::Image img{width_, height_, std::vector<uint8_t>(pixels_.size() * 4)};
+engine::Picture Canvas::ToPicture() const {
+    engine::Picture img{width_, height_, std::vector<uint8_t>(pixels_.size() * 4)};
     for (size_t i = 0; i < pixels_.size(); ++i)
         for (int k = 0; k < 4; ++k)
             img.pixels[i * 4 + static_cast<size_t>(k)] =

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 
 namespace assetgen {
 
@@ -49,7 +49,7 @@ public:
     // Copies another canvas with its top-left at (x, y).
     void Draw(const Canvas& other, int x, int y);
 
-    engine::Image ToImage() const;
+    engine::Picture ToPicture() const;
 
 private:
     // Blends c with coverage a in [0, 1] at (x, y).

@@ -158,8 +158,8 @@ Canvas Gem() {
 
 }  // namespace
 
-std::vector<Picture> IconPictures() {
-    std::vector<Picture> out;
+std::vector<NamedPicture> IconPictures() {
+    std::vector<NamedPicture> out;
     for (int id = 1; id < 256; ++id) {
         auto block = static_cast<uint8_t>(id);
         if (!HasArt(block)) continue;

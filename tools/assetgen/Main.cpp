@@ -41,10 +41,10 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::vector<unsigne
     return !ec;
 }
 
-bool WritePicture(const std::filesystem::path& root, const assetgen::Picture& p) {
+bool WritePicture(const std::filesystem::path& root, const assetgen::NamedPicture& p) {
     auto file = root / (p.first + ".png");
     auto temp = std::filesystem::temp_directory_path() / ("assetgen-" + std::to_string(getpid()) + ".png");
-    if (!engine::WritePng(temp, p.second.ToImage())) return false;
+    if (!engine::WritePng(temp, p.second.ToPicture())) return false;
     auto bytes = ReadAll(temp);
     std::error_code ec;
     std::filesystem::remove(temp, ec);
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::path root = argv[1];
-    std::vector<assetgen::Picture> pictures = {{"textures/atlas", assetgen::BuildAtlas()}};
+    std::vector<assetgen::NamedPicture> pictures = {{"textures/atlas", assetgen::BuildAtlas()}};
     for (auto list : {assetgen::ParticlePictures(), assetgen::IconPictures(), assetgen::UiPictures(), assetgen::SkyPictures()})
         pictures.insert(pictures.end(), list.begin(), list.end());
     int failures = 0;

@@ -8,17 +8,17 @@
 
 namespace assetgen {
 
-using Picture = std::pair<std::string, Canvas>;
+using NamedPicture = std::pair<std::string, Canvas>;
 
 // "textures/atlas": the 8 x 8 block atlas, tiles placed where the chunk mesher looks.
 Canvas BuildAtlas();
 // "textures/particles/block_<id>": the crumbs of each block id below 30, and soft dust.
-std::vector<Picture> ParticlePictures();
+std::vector<NamedPicture> ParticlePictures();
 // "textures/icons/...": a small cube per placeable block and the tools, armour and food.
-std::vector<Picture> IconPictures();
+std::vector<NamedPicture> IconPictures();
 // "textures/ui/...": joystick, buttons, finger, day dial, panels, slots, reticule, ring.
-std::vector<Picture> UiPictures();
+std::vector<NamedPicture> UiPictures();
 // "textures/sky_day", "textures/sky_night": vertical gradients, bottom row = below the horizon.
-std::vector<Picture> SkyPictures();
+std::vector<NamedPicture> SkyPictures();
 
 }  // namespace assetgen

@@ -134,7 +134,7 @@ Canvas White() { return Canvas(4, 4, Hex(0xffffff)); }
 
 }  // namespace
 
-std::vector<Picture> UiPictures() {
+std::vector<NamedPicture> UiPictures() {
     return {
         {"textures/ui/joystick_ring", JoystickRing()},
         {"textures/ui/joystick_knob", JoystickKnob()},
@@ -158,7 +158,7 @@ std::vector<Picture> UiPictures() {
     };
 }
 
-std::vector<Picture> SkyPictures() {
+std::vector<NamedPicture> SkyPictures() {
     // Rows from the top of the file: the zenith first, the ground last.
     auto gradient = [](Rgba top, Rgba horizon, Rgba bottom) {
         Canvas c(4, 128);

@@ -8,7 +8,7 @@
 
 #include "engine/platform/Debug.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 
 namespace engine {
 namespace {
@@ -141,7 +141,7 @@ std::vector<uint8_t> Window::ReadPixels() const {
 
 bool Window::WritePNG(const std::filesystem::path& path) const {
     auto size = sizeInPixels();
-    Image shot{size.x, size.y, ReadPixels()};
+    Picture shot{size.x, size.y, ReadPixels()};
     // A screenshot is opaque whatever alpha the last draws left behind.
     for (size_t i = 3; i < shot.pixels.size(); i += 4) shot.pixels[i] = 255;
     return WritePng(path, shot);

@@ -16,7 +16,7 @@ void Texture2D::Reinitialize(int width, int height) {
     Apply();
 }
 
-std::shared_ptr<Texture2D> Texture2D::FromImage(const Image& image) {
+std::shared_ptr<Texture2D> Texture2D::FromPicture(const Picture& image) {
     if (image.empty()) return nullptr;
     auto tex = std::make_shared<Texture2D>(image.width, image.height);
     for (int y = 0; y < image.height; ++y) {
@@ -35,12 +35,12 @@ std::shared_ptr<Texture2D> Texture2D::Load(const std::string& resourcePath) {
         Debug::LogError("Texture not found: " + resourcePath);
         return nullptr;
     }
-    auto image = DecodeImage(*bytes);
+    auto image = DecodePicture(*bytes);
     if (!image) {
         Debug::LogError("Texture is not a readable picture: " + resourcePath);
         return nullptr;
     }
-    auto tex = FromImage(*image);
+    auto tex = FromPicture(*image);
     tex->name = resourcePath;
     return tex;
 }
@@ -89,8 +89,8 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& colors) {
     return true;
 }
 
-Image Texture2D::ToImage() const {
-    Image img{width_, height_, std::vector<uint8_t>(pixels_.size() * 4)};
+Picture Texture2D::ToPicture() const {
+    Picture img{width_, height_, std::vector<uint8_t>(pixels_.size() * 4)};
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
             Color32 c = pixels_[Index(x, y)];

@@ -8,7 +8,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/Color.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ public:
     Texture2D(int width, int height);
 
     // From a decoded picture (rows from the top, as files store them).
-    static std::shared_ptr<Texture2D> FromImage(const Image& image);
+    static std::shared_ptr<Texture2D> FromPicture(const Picture& image);
     // A picture of the assets folder ("textures/atlas"; ".png" may be left out); empty and
     // logged when it is missing or unreadable.
     static std::shared_ptr<Texture2D> Load(const std::string& resourcePath);
@@ -50,7 +50,7 @@ public:
     uint64_t version() const { return version_; }
 
     // The content as a top-down picture, e.g. to write it as a PNG.
-    Image ToImage() const;
+    Picture ToPicture() const;
 
 private:
     size_t Index(int x, int y) const;

@@ -1,7 +1,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "GlTestWindow.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST(WindowTest, WritesTheFrameAsAnOpaquePng) {
     glClear(GL_COLOR_BUFFER_BIT);
     auto path = std::filesystem::path(::testing::TempDir()) / "window-shot.png";
     ASSERT_TRUE(window->WritePNG(path));
-    auto img = engine::LoadImageFile(path);
+    auto img = engine::LoadPictureFile(path);
     ASSERT_TRUE(img);
     EXPECT_EQ(img->width, 8);
     EXPECT_EQ(img->height, 4);
@@ -59,13 +59,13 @@ TEST(WindowTest, WritesTheFrameAsAnOpaquePng) {
     EXPECT_EQ(img->pixels[3], 255);
 }
 
-TEST(ImageTest, DecodeRefusesBytesThatAreNoPicture) {
-    EXPECT_FALSE(engine::DecodeImage({}));
-    EXPECT_FALSE(engine::DecodeImage({'n', 'o', 't', ' ', 'p', 'n', 'g'}));
+TEST(PictureTest, DecodeRefusesBytesThatAreNoPicture) {
+    EXPECT_FALSE(engine::DecodePicture({}));
+    EXPECT_FALSE(engine::DecodePicture({'n', 'o', 't', ' ', 'p', 'n', 'g'}));
 }
 
-TEST(ImageTest, WritePngRefusesAnImageWhosePixelsDoNotMatchItsSize) {
-    engine::Image bad{4, 4, std::vector<uint8_t>(10)};
+TEST(PictureTest, WritePngRefusesAnImageWhosePixelsDoNotMatchItsSize) {
+    engine::Picture bad{4, 4, std::vector<uint8_t>(10)};
     EXPECT_FALSE(engine::WritePng(std::filesystem::path(::testing::TempDir()) / "bad.png", bad));
 }
 

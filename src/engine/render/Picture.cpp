@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 
 #include <cstring>
 #include <fstream>
@@ -24,24 +24,24 @@
 
 namespace engine {
 
-std::optional<Image> DecodeImage(const std::vector<unsigned char>& bytes) {
+std::optional<Picture> DecodePicture(const std::vector<unsigned char>& bytes) {
     if (bytes.empty()) return std::nullopt;
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) return std::nullopt;
-    Image img{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)};
+    Picture img{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)};
     stbi_image_free(data);
     return img;
 }
 
-std::optional<Image> LoadImageFile(const std::filesystem::path& path) {
+std::optional<Picture> LoadPictureFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
-    return DecodeImage(bytes);
+    return DecodePicture(bytes);
 }
 
-bool WritePng(const std::filesystem::path& path, const Image& image) {
+bool WritePng(const std::filesystem::path& path, const Picture& image) {
     if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
         Debug::LogError("PNG not written, the picture has no pixels or the wrong number: " + path.string());
         return false;

@@ -1,5 +1,5 @@
 #pragma once
-// An RGBA8 picture in memory (rows from the top) and its PNG and JPEG/PNG file forms.
+// An RGBA8 picture in memory (rows from the top), decoded from and written to files.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -7,7 +7,7 @@
 
 namespace engine {
 
-struct Image {
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;  // width * height * 4 bytes, top row first
@@ -16,9 +16,9 @@ struct Image {
 };
 
 // Decodes PNG, JPEG, BMP or TGA bytes; empty when the bytes are not a picture.
-std::optional<Image> DecodeImage(const std::vector<unsigned char>& bytes);
-std::optional<Image> LoadImageFile(const std::filesystem::path& path);
+std::optional<Picture> DecodePicture(const std::vector<unsigned char>& bytes);
+std::optional<Picture> LoadPictureFile(const std::filesystem::path& path);
 // Writes through a temporary file and a rename, so a reader never sees half a file.
-bool WritePng(const std::filesystem::path& path, const Image& image);
+bool WritePng(const std::filesystem::path& path, const Picture& image);
 
 }  // namespace engine
