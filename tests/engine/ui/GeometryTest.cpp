@@ -1,0 +1,184 @@
+// The triangles graphics emit: fills, slices, text lines; and how a frame batches them.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "UiTestScene.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+
+namespace uitest {
+namespace {
+
+float Area(const VertexHelper& vh) {
+    float area = 0;
+    for (size_t i = 0; i + 2 < vh.indices.size(); i += 3) {
+        glm::vec2 a = vh.vertices[vh.indices[i]].position, b = vh.vertices[vh.indices[i + 1]].position,
+                  c = vh.vertices[vh.indices[i + 2]].position;
+        area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    return area;
+}
+
+Rect Bounds(const VertexHelper& vh) {
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const auto& v : vh.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+struct FillCase {
+    const char* name;
+    Image::FillMethod method;
+    int origin;
+    bool clockwise;
+    float amount;
+    float areaShare;  // of the 200 x 100 rectangle
+    Rect bounds;      // local, pivot in the centre
+};
+
+class ImageFillTest : public UiScene, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(ImageFillTest, CoversItsShareOfTheRectangle) {
+    const FillCase& c = GetParam();
+    Image* img = Box("bar", {400, 300}, {200, 100});
+    img->type = Image::Type::Filled;
+    img->fillMethod = c.method;
+    img->fillOrigin = c.origin;
+    img->fillClockwise = c.clockwise;
+    img->fillAmount = c.amount;
+    VertexHelper vh;
+    img->Populate(vh);
+    EXPECT_NEAR(Area(vh), c.areaShare * 200 * 100, 1.0f);
+    if (c.areaShare == 0) return;
+    Rect b = Bounds(vh);
+    EXPECT_NEAR(b.x, c.bounds.x, 1e-3f);
+    EXPECT_NEAR(b.y, c.bounds.y, 1e-3f);
+    EXPECT_NEAR(b.width, c.bounds.width, 1e-3f);
+    EXPECT_NEAR(b.height, c.bounds.height, 1e-3f);
+}
+
+using FM = Image::FillMethod;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageFillTest,
+    ::testing::Values(FillCase{"HalfFromTheLeft", FM::Horizontal, Image::Left, true, 0.5f, 0.5f, {-100, -50, 100, 100}},
+                      FillCase{"QuarterFromTheRight", FM::Horizontal, Image::Right, true, 0.25f, 0.25f, {50, -50, 50, 100}},
+                      FillCase{"TenthFromTheTop", FM::Vertical, Image::Top, true, 0.1f, 0.1f, {-100, 40, 200, 10}},
+                      FillCase{"OverfullIsFull", FM::Vertical, Image::Bottom, true, 3.0f, 1.0f, {-100, -50, 200, 100}},
+                      FillCase{"NegativeIsEmpty", FM::Horizontal, Image::Left, true, -1.0f, 0.0f, {}},
+                      // From the top, clockwise: a quarter turn covers the top-right quadrant.
+                      FillCase{"RadialQuarterClockwise", FM::Radial360, Image::Origin360Top, true, 0.25f, 0.25f, {0, 0, 100, 50}},
+                      FillCase{"RadialQuarterAnticlockwise", FM::Radial360, Image::Origin360Top, false, 0.25f, 0.25f, {-100, 0, 100, 50}},
+                      FillCase{"RadialHalfFromTheBottom", FM::Radial360, Image::Origin360Bottom, true, 0.5f, 0.5f, {-100, -50, 100, 100}},
+                      FillCase{"RadialFull", FM::Radial360, Image::Origin360Right, true, 1.0f, 1.0f, {-100, -50, 200, 100}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiScene, SlicedImageKeepsItsBordersAndStretchesTheMiddle) {
+    auto tex = std::make_shared<Texture2D>(30, 30);
+    auto sprite = Sprite::Create(tex);
+    sprite->border = {10, 10, 10, 10};
+    Image* img = Box("panel", {400, 300}, {200, 100});
+    img->sprite = sprite;
+    img->type = Image::Type::Sliced;
+    VertexHelper vh;
+    img->Populate(vh);
+    ASSERT_EQ(vh.vertices.size(), 9u * 4u);
+    // The bottom-left corner piece: 10 x 10 units showing the texture's first 10 x 10 texels.
+    EXPECT_EQ(vh.vertices[2].position, glm::vec2(-90, -40));
+    EXPECT_NEAR(vh.vertices[2].uv.x, 1.0f / 3.0f, 1e-6f);
+    EXPECT_NEAR(Area(vh), 200 * 100, 0.01f);
+}
+
+TEST_F(UiScene, PreserveAspectFitsTheSpriteInside) {
+    auto sprite = Sprite::Create(std::make_shared<Texture2D>(10, 20));
+    Image* img = Box("icon", {400, 300}, {200, 100});
+    img->sprite = sprite;
+    img->preserveAspect = true;
+    VertexHelper vh;
+    img->Populate(vh);
+    Rect b = Bounds(vh);
+    EXPECT_EQ(b, Rect(-25, -50, 50, 100));
+}
+
+class TextLayoutTest : public UiScene {
+protected:
+    void SetUp() override {
+        UiScene::SetUp();
+        if (!Font::Default()) GTEST_SKIP() << "no system font";
+    }
+    Text* MakeText(const std::string& s, glm::vec2 size, TextAnchor anchor = TextAnchor::UpperLeft) {
+        GameObject* obj = CreateUIObject("text", canvas->gameObject());
+        auto* rt = obj->GetComponent<RectTransform>();
+        rt->sizeDelta = size;
+        return obj->AddComponent<Text>([&](Text& t) {
+            t.text = s;
+            t.fontSize = 20;
+            t.alignment = anchor;
+        });
+    }
+};
+
+TEST_F(TextLayoutTest, ChineseTextWrapsBetweenCharactersAndLatinAtSpaces) {
+    Text* cn = MakeText("使用摇杆控制角色移动", {100, 200});
+    TextLayout cnLayout = cn->Layout();
+    EXPECT_GT(cnLayout.lineCount, 1);
+    EXPECT_EQ(cnLayout.quads.size(), 10u) << "every character drawn once";
+    Text* en = MakeText("alpha beta gamma", {70, 200});
+    TextLayout enLayout = en->Layout();
+    EXPECT_EQ(enLayout.lineCount, 3) << "one word a line";
+    for (const auto& q : enLayout.quads) EXPECT_LE(q.position.xMax(), 35.5f) << "nothing runs past the right edge";
+    Text* lines = MakeText("a\nb\n\nc", {300, 300});
+    EXPECT_EQ(lines->Layout().lineCount, 4);
+    EXPECT_GT(en->preferredWidth(), 70) << "preferred width is unwrapped";
+}
+
+TEST_F(TextLayoutTest, AlignmentPlacesTheBlock) {
+    struct Case {
+        TextAnchor anchor;
+        float expectX;  // where the block's left edge lies (-150 left, centred, right)
+        bool top;
+    };
+    Text* probe = MakeText("Hi", {300, 100});
+    float w = probe->preferredWidth();
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, -150, true},
+        {TextAnchor::MiddleCenter, -w / 2, false},
+        {TextAnchor::LowerRight, 150 - w, false},
+    };
+    for (const Case& c : cases) {
+        probe->alignment = c.anchor;
+        TextLayout l = probe->Layout();
+        ASSERT_EQ(l.quads.size(), 2u);
+        EXPECT_NEAR(l.quads[0].position.x, c.expectX, 3.0f);  // glyph bearings are a few pixels
+        float top = l.quads[0].position.yMax();
+        if (c.top) EXPECT_NEAR(top, 50, 8.0f);
+        else EXPECT_LT(top, 30.0f);
+    }
+}
+
+TEST_F(UiScene, FrameBatchesGraphicsThatShareATexture) {
+    if (!Font::Default()) GTEST_SKIP() << "no system font";
+    auto other = std::make_shared<Texture2D>(4, 4);
+    for (int i = 0; i < 5; ++i) Box("plain" + std::to_string(i), {50.0f + i * 10, 50}, {10, 10});
+    GameObject* label = CreateUIObject("label", canvas->gameObject());
+    label->AddComponent<Text>([](Text& t) { t.text = "ok"; });
+    CreateUIObject("picture", canvas->gameObject())->AddComponent<RawImage>([&](RawImage& r) { r.texture = other; });
+    Box("after", {300, 300}, {10, 10});
+    Box("hidden", {300, 300}, {10, 10})->setEnabled(false);
+    Frame();
+    const UiFrameStats& s = ui->lastFrame();
+    EXPECT_EQ(s.graphics, 8) << "5 plain, the text, the raw image, the last plain one";
+    // Plain images and text share the glyph atlas; the raw image breaks the run once.
+    EXPECT_EQ(s.drawCalls, 3);
+    EXPECT_FALSE(s.gl);
+    ASSERT_EQ(ui->batch().commands().size(), 3u);
+    EXPECT_EQ(ui->batch().commands()[0].texture, Font::Default()->atlas());
+    EXPECT_EQ(ui->batch().commands()[1].texture, other);
+}
+
+}  // namespace
+}  // namespace uitest

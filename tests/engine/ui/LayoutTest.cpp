@@ -1,0 +1,126 @@
+// Canvas scaling and rectangle layout.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "UiTestScene.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransformUtility.h"
+
+namespace uitest {
+namespace {
+
+struct ScalerCase {
+    const char* name;
+    CanvasScaler::ScaleMode mode;
+    CanvasScaler::ScreenMatchMode match;
+    float matchWidthOrHeight;
+    glm::ivec2 screen;
+    float expected;
+};
+
+class ScalerFactorTest : public ::testing::TestWithParam<ScalerCase> {};
+
+TEST_P(ScalerFactorTest, ComputesTheFactor) {
+    const ScalerCase& c = GetParam();
+    CanvasScaler s;
+    s.uiScaleMode = c.mode;
+    s.scaleFactor = 1.08f;
+    s.referenceResolution = {800, 600};
+    s.screenMatchMode = c.match;
+    s.matchWidthOrHeight = c.matchWidthOrHeight;
+    EXPECT_NEAR(s.ComputeScaleFactor(c.screen), c.expected, 1e-5f);
+}
+
+using Mode = CanvasScaler::ScaleMode;
+using Match = CanvasScaler::ScreenMatchMode;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScalerFactorTest,
+    ::testing::Values(ScalerCase{"ConstantIgnoresTheScreen", Mode::ConstantPixelSize, Match::MatchWidthOrHeight, 0, {1080, 2340}, 1.08f},
+                      ScalerCase{"MatchWidth", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0, {1600, 600}, 2.0f},
+                      ScalerCase{"MatchHeight", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 1, {1600, 600}, 1.0f},
+                      ScalerCase{"HalfWayIsTheGeometricMean", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0.5f, {1600, 600}, std::sqrt(2.0f)},
+                      ScalerCase{"Expand", Mode::ScaleWithScreenSize, Match::Expand, 0, {1600, 1800}, 2.0f},
+                      ScalerCase{"Shrink", Mode::ScaleWithScreenSize, Match::Shrink, 0, {1600, 1800}, 3.0f},
+                      ScalerCase{"ZeroScreen", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0, {0, 0}, 1.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiScene, ScaledCanvasCoversTheScreenInCanvasUnits) {
+    auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>([](CanvasScaler& s) {
+        s.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        s.referenceResolution = {400, 300};
+    });
+    ASSERT_TRUE(scaler);
+    // A 100 x 50 box anchored to the top-right corner, 10 units in from both edges.
+    GameObject* obj = CreateUIObject("corner", canvas->gameObject());
+    auto* rt = obj->GetComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = glm::vec2(1, 1);
+    rt->anchoredPosition = {-10, -10};
+    rt->sizeDelta = {100, 50};
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor, 2.0f);
+    EXPECT_EQ(canvas->rectTransform()->rect().size(), glm::vec2(400, 300));
+    auto corners = rt->GetWorldCorners();
+    EXPECT_EQ(glm::vec2(corners[0]), glm::vec2(800 - 20 - 200, 600 - 20 - 100));
+    EXPECT_EQ(glm::vec2(corners[2]), glm::vec2(780, 580));
+}
+
+TEST_F(UiScene, AnchorsStretchWithTheParent) {
+    struct Case {
+        glm::vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        glm::vec2 worldMin, worldMax;
+    };
+    const Case cases[] = {
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {800, 600}},             // full screen
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {10, 20}, {790, 580}},       // inset
+        {{0, 0}, {0.5f, 1}, {0, 0}, {5, 0}, {0, 0}, {5, 0}, {405, 600}},                // left half, shifted
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 50}, {400, 250}, {500, 300}},  // pivot at top-left
+    };
+    for (const Case& c : cases) {
+        GameObject* obj = CreateUIObject("box", canvas->gameObject());
+        auto* rt = obj->GetComponent<RectTransform>();
+        rt->anchorMin = c.anchorMin;
+        rt->anchorMax = c.anchorMax;
+        rt->pivot = c.pivot;
+        rt->anchoredPosition = c.anchoredPosition;
+        rt->sizeDelta = c.sizeDelta;
+        Canvas::ForceUpdateCanvases();
+        auto corners = rt->GetWorldCorners();
+        EXPECT_EQ(glm::vec2(corners[0]), c.worldMin);
+        EXPECT_EQ(glm::vec2(corners[2]), c.worldMax);
+    }
+    // The screen grows: stretched rectangles follow at the next refresh.
+    Screen::width = 1000;
+    Canvas::ForceUpdateCanvases();
+    auto* first = GameObject::Find("box")->GetComponent<RectTransform>();
+    EXPECT_EQ(glm::vec2(first->GetWorldCorners()[2]), glm::vec2(1000, 600));
+}
+
+TEST_F(UiScene, MovingTheTransformMovesTheAnchoredPosition) {
+    Image* knob = Box("knob", {100, 100}, {20, 20});
+    Canvas::ForceUpdateCanvases();
+    knob->transform()->setPosition({300, 250, 0});
+    Canvas::ForceUpdateCanvases();
+    auto* rt = knob->rectTransform();
+    EXPECT_EQ(rt->anchoredPosition, glm::vec2(300, 250));
+    rt->anchoredPosition = {50, 60};
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(glm::vec2(knob->transform()->position()), glm::vec2(50, 60));
+}
+
+TEST_F(UiScene, ScreenPointsConvertIntoRotatedAndScaledRectangles) {
+    Image* box = Box("box", {400, 300}, {100, 100});
+    box->transform()->setLocalEulerAngles({0, 0, 90});
+    box->transform()->setLocalScale({2, 2, 1});
+    Canvas::ForceUpdateCanvases();
+    glm::vec2 local;
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box->rectTransform(), {400, 380}, local));
+    EXPECT_NEAR(local.x, 40, 1e-3f);  // screen up is local +x after a quarter turn
+    EXPECT_NEAR(local.y, 0, 1e-3f);
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(box->rectTransform(), {400, 395}));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(box->rectTransform(), {400, 405}));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(nullptr, {400, 300}));
+}
+
+}  // namespace
+}  // namespace uitest
