@@ -1,0 +1,57 @@
+#pragma once
+// What the physics world keeps per registered collider and per registered body.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/ColliderShape.h"
+#include "engine/physics/PoseStamp.h"
+
+class btCollisionObject;
+class btCompoundShape;
+class btRigidBody;
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+struct BodyEntry;
+
+struct ColliderEntry {
+    ColliderEntry();
+    ~ColliderEntry();
+
+    Collider* collider = nullptr;
+    uint64_t id = 0;
+    std::unique_ptr<btCollisionObject> object;
+    BuiltShape shape;
+    uint64_t shapeRevision = 0;
+    PoseStamp stamp;
+    glm::vec3 scale{1};
+    Pose pose;
+    bool trigger = false;
+    BodyEntry* body = nullptr;  // the body this collider moves with, if any
+};
+
+struct BodyEntry {
+    BodyEntry();
+    ~BodyEntry();
+
+    // One collider of the compound, and where it sat relative to the body when added.
+    struct Child {
+        uint64_t id;
+        uint64_t shapeRevision;
+        Pose local;
+    };
+
+    Rigidbody* rigidbody = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<Child> children;
+    PoseStamp stamp;
+    bool kinematic = false;
+    float mass = 1;
+    bool freezeRotation = false;
+};
+
+}  // namespace engine
