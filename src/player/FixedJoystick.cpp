@@ -1,0 +1,12 @@
+#include "player/FixedJoystick.h"
+
+#include "engine/ui/RectTransformUtility.h"
+
+void FixedJoystick::Start() {
+    if (background)
+        joystickPosition = engine::ui::RectTransformUtility::WorldToScreenPoint(background->transform()->position());
+}
+
+void FixedJoystick::OnDrag(const engine::ui::PointerEventData& eventData) {
+    DragAround(joystickPosition, eventData.position);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Polling of taps and holds on the play area (outside the interface), for touch and mouse.
+#include <map>
+
+#include "engine/input/Input.h"
+#include "player/InputPos.h"
+
+class InputManager {
+public:
+    static inline std::map<int, engine::Touch> Touches;
+
+    // A press that began this frame.
+    static InputPos IsMouseDown();
+    // A press that is held still.
+    static InputPos IsMouseStay();
+
+private:
+    static const engine::Touch* FirstTouchOffInterface();
+};

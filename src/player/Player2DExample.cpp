@@ -1,0 +1,10 @@
+#include "player/Player2DExample.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+void Player2DExample::Update() {
+    if (!joystick) return;
+    glm::vec3 dir = transform()->right() * joystick->Horizontal() + transform()->up() * joystick->Vertical();
+    transform()->Translate(dir * moveSpeed * engine::Time::deltaTime, engine::Space::World);
+}
