@@ -20,7 +20,7 @@ namespace uitest {
 
 using namespace engine;
 using namespace engine::ui;
-// The UI image, not the decoded picture of the render module.
+// Plain `Image` in these tests is the UI image.
 using Image = engine::ui::Image;
 
 // Writes "<object>.<event>" for every pointer event its object receives.
