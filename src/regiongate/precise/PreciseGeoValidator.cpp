@@ -192,7 +192,7 @@ Routine PreciseGeoValidator::VerificationRoutine(std::optional<std::string> cust
     } else {
         if (enableFallbackStrategies) {
             auto fallback = std::make_shared<std::optional<GeoLocationResult>>();
-            co_await FallbackRoutine(target, [fallback](std::optional<GeoLocationResult> r) { *fallback = std::move(r); });
+            co_await FallbackRoutine(target, fallback);
             if (*fallback && (*fallback)->success) result = std::move(*fallback);
         }
         if (!result) {
@@ -382,9 +382,9 @@ APIProvider* PreciseGeoValidator::LiveProvider(size_t index, const std::string& 
 
 // ---- fallbacks -----------------------------------------------------------------------------
 
-Routine PreciseGeoValidator::FallbackRoutine(std::string ip, FallbackCallback callback) {
+Routine PreciseGeoValidator::FallbackRoutine(std::string ip, std::shared_ptr<std::optional<GeoLocationResult>> out) {
     ReportProgress(0.8f, "尝试备用策略...");
-    callback(FallbackCandidate(ip));
+    *out = FallbackCandidate(ip);
     co_await NextFrame();
 }
 

@@ -94,7 +94,6 @@ public:
 private:
     struct VerificationRun;
     using RequestCallback = std::function<void(const APIDetail&)>;
-    using FallbackCallback = std::function<void(std::optional<GeoLocationResult>)>;
 
     void InitializeValidator();
     void LogMessage(const std::string& message, LogType logType);
@@ -119,7 +118,8 @@ private:
     bool ReadAttempt(const APIProvider& provider, const engine::HttpResponse& response, APIDetail& detail);
     APIProvider* LiveProvider(size_t index, const std::string& name);
 
-    engine::Routine FallbackRoutine(std::string ip, FallbackCallback callback);
+    // Hands its candidate (possibly none) over through `out`.
+    engine::Routine FallbackRoutine(std::string ip, std::shared_ptr<std::optional<GeoLocationResult>> out);
     std::optional<GeoLocationResult> FallbackCandidate(const std::string& ip);
 };
 

@@ -1,39 +1,13 @@
 #include "regiongate/precise/Utf8Text.h"
 
+#include "engine/http/Utf8.h"
+
 namespace precise::utf8 {
 namespace {
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 
-size_t ContinuationCount(unsigned char lead) {
-    if (lead < 0x80) return 0;
-    if ((lead & 0xE0) == 0xC0) return 1;
-    if ((lead & 0xF0) == 0xE0) return 2;
-    if ((lead & 0xF8) == 0xF0) return 3;
-    return 4;  // not a lead byte
-}
-
-// Decodes the character at text[i] and moves i past it; a broken sequence gives kInvalid
-// and moves one byte.
-char32_t Next(std::string_view text, size_t& i) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    size_t extra = ContinuationCount(lead);
-    if (extra == 0) return text[i++];
-    if (extra == 4 || i + extra >= text.size()) {
-        ++i;
-        return kInvalid;
-    }
-    char32_t cp = lead & (0x3F >> extra);
-    for (size_t k = 1; k <= extra; ++k) {
-        auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return kInvalid;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    i += extra + 1;
-    return cp;
-}
+// The character at text[i], moving past it; a broken sequence reads as kInvalid, one byte long.
+char32_t Next(std::string_view text, size_t& i) { return engine::utf8::Next(text, i).value_or(kInvalid); }
 
 // The white space the trimming of names removes.
 bool IsSpace(char32_t c) {
