@@ -1,0 +1,7 @@
+#pragma once
+// SHA-256 of a byte buffer, as lower-case hex; used to fingerprint generated grids.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+std::string Sha256Hex(const uint8_t* data, size_t size);

@@ -1,0 +1,215 @@
+#include "world/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Debug.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Text.h"
+#include "world/BlockId.h"
+#include "world/Chunk.h"
+#include "world/TerrainGenerator.h"
+
+using engine::Random;
+
+namespace {
+
+glm::ivec3 RoundToInt(glm::vec3 v) {
+    return {engine::Mathf::RoundToInt(v.x), engine::Mathf::RoundToInt(v.y), engine::Mathf::RoundToInt(v.z)};
+}
+
+// Delays between the passes, so the loading screen can show each caption.
+constexpr float kFirstPassDelay = 2.0f;
+constexpr float kOresDelay = 0.05f;
+constexpr float kCavesDelay = 0.25f;
+constexpr float kPlantDelay = 0.25f;
+constexpr float kStartChunksDelay = 1.0f;
+
+}  // namespace
+
+World::World() = default;
+World::~World() = default;
+
+void World::Awake() {
+    currentWorld = this;
+    world = std::make_shared<BlockGrid>(worldBlockWidth(), worldBlockHeight());
+    chunks = engine::Array3D<engine::Ref<Chunk>>(static_cast<size_t>(std::max(worldWidth, 0)),
+                                                 static_cast<size_t>(std::max(worldHeight, 0)),
+                                                 static_cast<size_t>(std::max(worldWidth, 0)));
+    UpdatePlayerPosition();
+    BeginGeneration();
+}
+
+void World::OnDestroy() {
+    if (currentWorld == this) currentWorld = nullptr;
+}
+
+void World::Update() { UpdatePlayerPosition(); }
+
+void World::BeginGeneration() {
+    s = Random::Range(0, 100000);
+    Random::InitState(s);
+    Invoke("GenerateWorld", kFirstPassDelay, [this] { GenerateWorld(); });
+}
+
+void World::UpdatePlayerPosition() {
+    if (!player) return;
+    glm::vec3 p = player->position();
+    playerChunkPos = RoundToInt(p / static_cast<float>(chunkSize));
+    playerPos = RoundToInt(p);
+}
+
+uint8_t World::GetBlock(int x, int y, int z) const {
+    if ((x | y | z) < 0) return 1;
+    if (x >= worldBlockWidth() || z >= worldBlockWidth()) return 1;
+    if (y >= worldBlockHeight()) return 0;
+    if (!world) return 0;
+    return world->GetBlock(x, y, z);
+}
+
+uint8_t World::GetBlockUnderPlayer() const { return GetBlock(playerPos.x, playerPos.y - 2, playerPos.z); }
+
+bool World::BlockIsObscured(int x, int y, int z) const {
+    return GetBlock(x - 1, y, z) != 0 && GetBlock(x + 1, y, z) != 0 && GetBlock(x, y - 1, z) != 0 &&
+           GetBlock(x, y + 1, z) != 0 && GetBlock(x, y, z - 1) != 0 && GetBlock(x, y, z + 1) != 0;
+}
+
+bool World::BlockIsShadedAt(int x, int y, int z) const {
+    if (x < 0 || y < 0 || z < 0 || x >= worldBlockWidth() || z >= worldBlockWidth() || y >= worldBlockHeight()) return false;
+    return world && world->BlockIsShadedAt(x, y, z);
+}
+
+bool World::InvisibleChunk(int xPos, int yPos, int zPos) const {
+    // Without a grid every cell inside reads as air.
+    return !world || world->InvisibleChunk(xPos, yPos, zPos, chunkSize);
+}
+
+bool World::ChunkIsWithinBounds(int x, int y, int z) const {
+    return x >= 0 && y >= 0 && z >= 0 && x < worldWidth && y < worldHeight && z < worldWidth;
+}
+
+bool World::ChunkExistsAt(int x, int y, int z) const {
+    return ChunkIsWithinBounds(x, y, z) && chunks.Contains(x, y, z) && static_cast<bool>(chunks(x, y, z));
+}
+
+bool World::ChunkIsObscured(int x, int y, int z) const {
+    return ChunkIsWithinBounds(x, y, z) && ChunkExistsAt(x + 1, y, z) && ChunkExistsAt(x - 1, y, z) &&
+           ChunkExistsAt(x, y + 1, z) && ChunkExistsAt(x, y - 1, z) && ChunkExistsAt(x, y, z + 1) &&
+           ChunkExistsAt(x, y, z - 1) && ChunkExistsAt(x, y, z);
+}
+
+void World::TrySetBlock(int x, int y, int z, uint8_t block) {
+    bool inside = x >= 0 && y >= 0 && z >= 0 && x < worldBlockWidth() && y < worldBlockHeight() && z < worldBlockWidth();
+    if (inside && world) world->TrySetBlock(x, y, z, block);
+}
+
+void World::PlaceBlock(int x, int y, int z, uint8_t block) {
+    bool inside = x >= 0 && y >= 0 && z >= 0 && x < worldBlockWidth() && y < worldBlockHeight() && z < worldBlockWidth();
+    if (!inside || !world) return;
+    const uint8_t current = GetBlock(x, y, z);
+    const uint8_t bedrock = blocks::Id(BlockId::Bedrock);
+    if (block == 0 && current != 0 && current != bedrock && current < 30) SpawnBreakParticles(x, y, z, current);
+    if (current == bedrock) return;
+    TrySetBlock(x, y, z, block);
+    // A plant (or any id above 28) loses its support with the block under it.
+    if (block == 0 && y <= worldBlockHeight() - 1 && blocks::NeedsSupport(GetBlock(x, y + 1, z)))
+        TrySetBlock(x, y + 1, z, 0);
+}
+
+void World::SpawnBreakParticles(int x, int y, int z, uint8_t block) {
+    if (!particles) return;
+    engine::GameObject* burst = engine::Instantiate(particles);
+    if (!burst) return;
+    burst->transform()->setPosition({x + 0.5f, y + 0.3f, z - 0.5f});
+    const size_t index = static_cast<size_t>(block) - 1;
+    auto* renderer = burst->GetComponent<engine::Renderer>();
+    if (!renderer || index >= particleTextures.size() || !particleTextures[index]) return;
+    renderer->material()->setMainTexture(particleTextures[index]);
+}
+
+void World::ShowCaption(const std::string& caption) {
+    if (loadingWorldInfo) loadingWorldInfo->text = caption;
+    if (loadingWorldInfoShadow) loadingWorldInfoShadow->text = caption;
+}
+
+void World::GenerateWorld() {
+    if (worldIsFromSaveFile) {
+        ShowCaption("正在加载世界");
+        Invoke("GenerateStartChunks", kStartChunksDelay, [this] { GenerateStartChunks(); });
+        return;
+    }
+    ShowCaption("正在生成世界");
+    if (world) {
+        generator_ = std::make_unique<TerrainGenerator>(*world, s, generationThreads);
+        curNoise = generator_->GenerateWorld();
+    }
+    Invoke("SpawnOres", kOresDelay, [this] { SpawnOres(); });
+}
+
+void World::SpawnOres() {
+    ShowCaption("生成区域");
+    if (generator_) generator_->SpawnOres();
+    Invoke("GenerateCaves", kCavesDelay, [this] { GenerateCaves(); });
+}
+
+void World::GenerateCaves() {
+    ShowCaption("挖掘");
+    if (generator_) generator_->GenerateCaves();
+    Invoke("Plant", kPlantDelay, [this] { Plant(); });
+}
+
+void World::Plant() {
+    ShowCaption("生成植被");
+    if (generator_) generator_->Plant();
+    generator_.reset();
+    Invoke("GenerateStartChunks", kStartChunksDelay, [this] { GenerateStartChunks(); });
+}
+
+void World::AddVisibleChunk(glm::ivec3 c) {
+    if (!InvisibleChunk(c.x, c.y, c.z) && !ChunkExistsAt(c.x, c.y, c.z)) chunkSpawnCues.push_back(c);
+}
+
+void World::GenerateStartChunks() {
+    ShowCaption("生成地形");
+    chunkSpawnCues.clear();
+    const glm::vec3 centre(playerChunkPos);
+    for (int i = 0; i < worldWidth; ++i)
+        for (int j = 0; j < worldHeight; ++j)
+            for (int k = 0; k < worldWidth; ++k)
+                if (glm::length(glm::vec3(i, j, k) - centre) <= viewDistance * 0.5f) AddVisibleChunk({i, j, k});
+    for (int j = worldHeight - 1; j >= 1; --j)
+        if (ChunkIsWithinBounds(playerChunkPos.x, j, playerChunkPos.z)) AddVisibleChunk({playerChunkPos.x, j, playerChunkPos.z});
+    const glm::vec3 from(playerPos);
+    auto distance = [&](glm::ivec3 c) { return glm::length(glm::vec3(c * chunkSize) - from); };
+    std::sort(chunkSpawnCues.begin(), chunkSpawnCues.end(),
+              [&](glm::ivec3 a, glm::ivec3 b) { return distance(a) < distance(b); });
+    for (glm::ivec3 c : chunkSpawnCues)
+        if (!ChunkExistsAt(c.x, c.y, c.z)) CreateChunkAt(c.x, c.y, c.z);
+}
+
+std::shared_ptr<engine::Material> World::ChunkMaterial() const {
+    switch (gMode) {
+        case GraphicsMode::Fast: return fastChunkMat;
+        case GraphicsMode::Insane: return epicImageEffectsChunkMat;
+        default: return standardChunkMat;
+    }
+}
+
+Chunk* World::CreateChunkAt(int x, int y, int z) {
+    if (!ChunkIsWithinBounds(x, y, z) || !chunk) return nullptr;
+    // The factor is the constant 16 of the default chunk size; the two must agree.
+    glm::vec3 position(16.0f * x, 16.0f * y, 16.0f * z);
+    engine::GameObject* obj = engine::Instantiate(chunk, position, glm::quat(1, 0, 0, 0), transform());
+    if (!obj) return nullptr;
+    if (auto* renderer = obj->GetComponent<engine::Renderer>(); renderer && ChunkMaterial())
+        renderer->setSharedMaterial(ChunkMaterial());
+    Chunk* created = obj->GetComponent<Chunk>();
+    chunks(x, y, z) = created;
+    return created;
+}
