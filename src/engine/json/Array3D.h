@@ -1,6 +1,7 @@
 #pragma once
 // A dense three-dimensional grid, x outermost, then y, then z (z varies fastest).
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -11,6 +12,9 @@ public:
     Array3D() = default;
     Array3D(std::size_t sizeX, std::size_t sizeY, std::size_t sizeZ, const T& fill = T{})
         : sizeX_(sizeX), sizeY_(sizeY), sizeZ_(sizeZ), cells_(sizeX * sizeY * sizeZ, fill) {}
+    // Takes over cells already in x, y, z order; cells.size() must be sizeX * sizeY * sizeZ.
+    Array3D(std::size_t sizeX, std::size_t sizeY, std::size_t sizeZ, std::vector<T>&& cells)
+        : sizeX_(sizeX), sizeY_(sizeY), sizeZ_(sizeZ), cells_(std::move(cells)) {}
 
     std::size_t SizeX() const { return sizeX_; }
     std::size_t SizeY() const { return sizeY_; }

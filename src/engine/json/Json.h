@@ -10,9 +10,9 @@
 // date-time and map fields are not written, and after a read they hold
 // time_point::min() and an empty map.
 //
-// Both write compact text, read members by name (missing ones keep their defaults,
-// unknown ones are ignored) and throw JsonError for text that does not parse or has
-// the wrong shape.
+// Both write compact text and read any JSON text as it streams past (no document tree):
+// members by name in any order (missing ones keep their defaults, unknown ones are
+// ignored), and throw JsonError for text that does not parse or has the wrong shape.
 #include <string>
 #include <string_view>
 
@@ -46,7 +46,9 @@ std::string Serialize(const T& value) {
 template <class Policy, class T>
 T Deserialize(std::string_view text) {
     T value{};
-    ReadValue<Policy>(Parse(text), value, Path());
+    Reader reader(text);
+    ReadValue<Policy>(reader, value, Path());
+    reader.Finish();
     return value;
 }
 

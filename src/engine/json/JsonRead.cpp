@@ -21,20 +21,18 @@ std::string Path::ToString() const {
     return out.empty() ? "top level" : out;
 }
 
-nlohmann::json Parse(std::string_view text) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw JsonError(std::string("JSON text does not parse: ") + e.what());
-    }
-}
-
 void Fail(const Path& path, std::string_view problem) {
     throw JsonError("JSON value at " + path.ToString() + ": " + std::string(problem));
 }
 
-void FailShape(const Path& path, std::string_view expected, const nlohmann::json& found) {
-    Fail(path, "expected " + std::string(expected) + ", found " + found.type_name());
+void FailShape(const Path& path, std::string_view expected, Reader::Kind found) {
+    Fail(path, "expected " + std::string(expected) + ", found " + KindName(found));
+}
+
+void FailShape(Reader& reader, const Path& path, std::string_view expected) {
+    Reader::Kind found = reader.Peek();
+    reader.Skip();
+    FailShape(path, expected, found);
 }
 
 }  // namespace engine::json

@@ -1,10 +1,10 @@
 #pragma once
-// Parsing and shape errors shared by the value readers.
+// Shape errors shared by the value readers.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/JsonReader.h"
 
 namespace engine::json {
 
@@ -26,10 +26,11 @@ private:
     std::size_t index_ = 0;
 };
 
-// Throws JsonError when the text is not JSON.
-nlohmann::json Parse(std::string_view text);
-// Throws JsonError "JSON value at <path>: expected <expected>, found <type of found>".
-[[noreturn]] void FailShape(const Path& path, std::string_view expected, const nlohmann::json& found);
+// Throws JsonError "JSON value at <path>: expected <expected>, found <kind>".
+[[noreturn]] void FailShape(const Path& path, std::string_view expected, Reader::Kind found);
+// The same for the next value, which is first read past, so that text which does not parse
+// says so instead.
+[[noreturn]] void FailShape(Reader& reader, const Path& path, std::string_view expected);
 // Throws JsonError "JSON value at <path>: <problem>".
 [[noreturn]] void Fail(const Path& path, std::string_view problem);
 

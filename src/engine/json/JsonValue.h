@@ -22,7 +22,7 @@ namespace engine::json {
 
 // Customisation point of the general serialiser: specialise with
 //   template <class Policy> static void Write(Writer&, const T&);
-//   template <class Policy> static void Read(const nlohmann::json&, T&, const Path&);
+//   template <class Policy> static void Read(Reader&, T&, const Path&);
 // to give a field type its own form or a faster path.
 template <class T>
 struct Codec {};
@@ -55,46 +55,46 @@ void ResetSkipped(T& field) {
 }
 
 template <class Int>
-void ReadInteger(const nlohmann::json& j, Int& out, const Path& path) {
-    // Integral floats such as 3.0 are accepted; only those a double holds exactly.
+void ReadInteger(Reader& reader, Int& out, const Path& path) {
+    if (reader.Peek() != Reader::Kind::Number) FailShape(reader, path, "an integer");
+    Number n = reader.ReadNumber();
+    // Integral reals such as 3.0 are accepted; only those a double holds exactly.
     constexpr double kExact = 9007199254740992.0;  // 2^53
     bool inRange = false;
-    if (j.is_number_unsigned()) {
-        auto v = j.get<std::uint64_t>();
-        inRange = std::in_range<Int>(v);
-        out = static_cast<Int>(v);
-    } else if (j.is_number_integer()) {
-        auto v = j.get<std::int64_t>();
-        inRange = std::in_range<Int>(v);
-        out = static_cast<Int>(v);
-    } else if (j.is_number_float()) {
-        double d = j.get<double>();
-        if (d != std::trunc(d) || std::fabs(d) >= kExact) Fail(path, "expected an integer, found " + j.dump());
+    if (n.type == Number::Type::Unsigned) {
+        inRange = std::in_range<Int>(n.unsignedValue);
+        out = static_cast<Int>(n.unsignedValue);
+    } else if (n.type == Number::Type::Signed) {
+        inRange = std::in_range<Int>(n.signedValue);
+        out = static_cast<Int>(n.signedValue);
+    } else {
+        double d = n.realValue;
+        if (d != std::trunc(d) || std::fabs(d) >= kExact) Fail(path, "expected an integer, found " + n.ToString());
         auto v = static_cast<std::int64_t>(d);
         inRange = std::in_range<Int>(v);
         out = static_cast<Int>(v);
-    } else {
-        FailShape(path, "an integer", j);
     }
-    if (!inRange) Fail(path, j.dump() + " is out of range");
+    if (!inRange) Fail(path, n.ToString() + " is out of range");
 }
 
 template <class Real>
-void ReadReal(const nlohmann::json& j, Real& out, const Path& path) {
-    if (j.is_string()) {
-        const auto& s = j.get_ref<const std::string&>();
+void ReadReal(Reader& reader, Real& out, const Path& path) {
+    Reader::Kind kind = reader.Peek();
+    if (kind == Reader::Kind::String) {
+        std::string s = reader.ReadString();
         if (s == "NaN") out = std::numeric_limits<Real>::quiet_NaN();
         else if (s == "Infinity") out = std::numeric_limits<Real>::infinity();
         else if (s == "-Infinity") out = -std::numeric_limits<Real>::infinity();
-        else FailShape(path, "a number", j);
+        else FailShape(path, "a number", kind);
         return;
     }
-    if (!j.is_number()) FailShape(path, "a number", j);
-    double d = j.get<double>();
+    if (kind != Reader::Kind::Number) FailShape(reader, path, "a number");
+    Number n = reader.ReadNumber();
+    double d = n.AsDouble();
     if constexpr (std::is_same_v<Real, float>) {
         // Half a unit above the largest float: from here on the value would round to infinity.
         constexpr double kRoundsToInfinity = 0x1.ffffffp127;
-        if (std::fabs(d) >= kRoundsToInfinity) Fail(path, j.dump() + " is out of range");
+        if (std::fabs(d) >= kRoundsToInfinity) Fail(path, n.ToString() + " is out of range");
     }
     out = static_cast<Real>(d);
 }
@@ -104,7 +104,7 @@ void ReadReal(const nlohmann::json& j, Real& out, const Path& path) {
 template <class Policy, class T>
 void WriteValue(Writer& writer, const T& value);
 template <class Policy, class T>
-void ReadValue(const nlohmann::json& j, T& out, const Path& path);
+void ReadValue(Reader& reader, T& out, const Path& path);
 
 template <class Policy, class T>
 void WriteRecord(Writer& writer, const T& record) {
@@ -120,18 +120,27 @@ void WriteRecord(Writer& writer, const T& record) {
 }
 
 // Members are matched by name; missing ones keep their value, unknown ones are ignored.
+// A member that stands twice is read twice; the last one wins.
 template <class Policy, class T>
-void ReadRecord(const nlohmann::json& j, T& record, const Path& path) {
-    if (!j.is_object()) FailShape(path, "an object", j);
-    T::BwJsonVisitFields(record, [&j, &path](const char* name, auto& field) {
-        using Field = std::remove_cvref_t<decltype(field)>;
-        if constexpr (Policy::kSkipsDatesAndMaps && detail::SkippedByRecords<Field>) {
-            detail::ResetSkipped(field);
-        } else {
-            auto member = j.find(name);
-            if (member != j.end()) ReadValue<Policy>(*member, field, Path(path, name));
-        }
-    });
+void ReadRecord(Reader& reader, T& record, const Path& path) {
+    if (reader.Peek() != Reader::Kind::Object) FailShape(reader, path, "an object");
+    std::string key;
+    for (std::size_t i = 0; reader.NextMember(i, key); ++i) {
+        bool matched = false;
+        T::BwJsonVisitFields(record, [&](const char* name, auto& field) {
+            using Field = std::remove_cvref_t<decltype(field)>;
+            if (matched || key != name) return;
+            matched = true;
+            if constexpr (Policy::kSkipsDatesAndMaps && detail::SkippedByRecords<Field>) reader.Skip();
+            else ReadValue<Policy>(reader, field, Path(path, name));
+        });
+        if (!matched) reader.Skip();
+    }
+    if constexpr (Policy::kSkipsDatesAndMaps) {
+        T::BwJsonVisitFields(record, [](const char*, auto& field) {
+            if constexpr (detail::SkippedByRecords<std::remove_cvref_t<decltype(field)>>) detail::ResetSkipped(field);
+        });
+    }
 }
 
 template <class Policy, class T>
@@ -169,45 +178,48 @@ void WriteValue(Writer& writer, const T& value) {
 }
 
 template <class Policy, class T>
-void ReadValue(const nlohmann::json& j, T& out, const Path& path) {
+void ReadValue(Reader& reader, T& out, const Path& path) {
+    using Kind = Reader::Kind;
     if constexpr (Policy::kUsesCodecs && detail::HasCodec<T>) {
-        Codec<T>::template Read<Policy>(j, out, path);
+        Codec<T>::template Read<Policy>(reader, out, path);
     } else if constexpr (std::is_same_v<T, bool>) {
-        if (!j.is_boolean()) FailShape(path, "true or false", j);
-        out = j.get<bool>();
+        if (reader.Peek() != Kind::Boolean) FailShape(reader, path, "true or false");
+        out = reader.ReadBool();
     } else if constexpr (std::is_enum_v<T>) {
         std::underlying_type_t<T> number{};
-        ReadValue<Policy>(j, number, path);
+        ReadValue<Policy>(reader, number, path);
         out = static_cast<T>(number);
     } else if constexpr (std::is_integral_v<T>) {
-        detail::ReadInteger(j, out, path);
+        detail::ReadInteger(reader, out, path);
     } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
-        detail::ReadReal(j, out, path);
+        detail::ReadReal(reader, out, path);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!j.is_string()) FailShape(path, "a string", j);
-        out = j.get_ref<const std::string&>();
+        if (reader.Peek() != Kind::String) FailShape(reader, path, "a string");
+        reader.ReadString(out);
     } else if constexpr (detail::kIsOptional<T>) {
-        if (j.is_null()) return out.reset();
+        if (reader.Peek() == Kind::Null) {
+            reader.ReadNull();
+            return out.reset();
+        }
         typename T::value_type inner{};
-        ReadValue<Policy>(j, inner, path);
+        ReadValue<Policy>(reader, inner, path);
         out = std::move(inner);
     } else if constexpr (Policy::kBytesAsBase64 && std::is_same_v<T, std::vector<std::uint8_t>>) {
-        if (!j.is_string()) FailShape(path, "Base64 text", j);
-        auto bytes = Base64Decode(j.get_ref<const std::string&>());
+        if (reader.Peek() != Kind::String) FailShape(reader, path, "Base64 text");
+        auto bytes = Base64Decode(reader.ReadString());
         if (!bytes) Fail(path, "the text is not valid Base64");
         out = std::move(*bytes);
     } else if constexpr (detail::kIsVector<T>) {
-        if (!j.is_array()) FailShape(path, "an array", j);
+        if (reader.Peek() != Kind::Array) FailShape(reader, path, "an array");
         T items;
-        items.reserve(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        for (std::size_t i = 0; reader.NextItem(i); ++i) {
             typename T::value_type item{};
-            ReadValue<Policy>(j[i], item, Path(path, i));
+            ReadValue<Policy>(reader, item, Path(path, i));
             items.push_back(std::move(item));
         }
         out = std::move(items);
     } else if constexpr (Record<T>) {
-        ReadRecord<Policy>(j, out, path);
+        ReadRecord<Policy>(reader, out, path);
     } else {
         static_assert(detail::kUnsupported<T>, "this type has no JSON form in this serialiser");
     }

@@ -72,6 +72,11 @@ void Writer::Key(std::string_view name) {
     afterKey_ = true;
 }
 
+std::string& Writer::RawValue() {
+    Separate();
+    return out_;
+}
+
 void Writer::Null() {
     Separate();
     out_ += "null";

@@ -27,6 +27,9 @@ public:
     void Double(double value);
     // Invalid UTF-8 is replaced by U+FFFD so the output always parses.
     void String(std::string_view text);
+    // Writes the separator due before a value and hands out the text, for a codec that
+    // appends one whole value itself.
+    std::string& RawValue();
 
 private:
     // Writes the comma before a value when one is due.
