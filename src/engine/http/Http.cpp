@@ -145,6 +145,7 @@ private:
         multi_ = curl_multi_init();
     }
     ~Client() {
+        for (auto& t : transfers_) curl_multi_remove_handle(multi_, t->easy);
         transfers_.clear();
         curl_multi_cleanup(multi_);
     }
