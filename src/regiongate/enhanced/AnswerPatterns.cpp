@@ -1,0 +1,27 @@
+#include "regiongate/enhanced/AnswerPatterns.h"
+
+#include "regiongate/precise/PcreRegex.h"
+
+namespace enhanced {
+namespace {
+
+std::string QuotedKey(std::string_view key) { return "\"" + precise::PcreRegex::Escape(key) + "\"\\s*:\\s*"; }
+
+std::optional<std::string> FirstGroup(const std::string& pattern, std::string_view json) {
+    auto groups = precise::PcreRegex(pattern).Search(json);
+    if (!groups || groups->size() < 2) return std::nullopt;
+    return (*groups)[1];
+}
+
+}  // namespace
+
+std::optional<std::string> FindStringMember(std::string_view json, std::string_view key) {
+    return FirstGroup(QuotedKey(key) + "\"([^\"]+)\"", json);
+}
+
+std::optional<std::string> FindNumberMember(std::string_view json, std::string_view key, bool mayBeQuoted) {
+    std::string quote = mayBeQuoted ? "\"?" : "";
+    return FirstGroup(QuotedKey(key) + quote + "([0-9.\\-]+)" + quote, json);
+}
+
+}  // namespace enhanced

@@ -1,0 +1,8 @@
+#include "regiongate/enhanced/LocalTimeText.h"
+
+namespace enhanced {
+
+// The precise validator's form carries milliseconds after the seconds; they are cut off.
+std::string FormatLocalSeconds(precise::DateTime time) { return precise::FormatLocalTime(time).substr(0, 19); }
+
+}  // namespace enhanced
