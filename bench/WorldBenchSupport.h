@@ -3,6 +3,7 @@
 // that divides the reference's time (measured earlier in the same run) by the real one's.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,12 +44,23 @@ inline void RecordReference(const std::string& key, double secondsPerIteration) 
     ReferenceSeconds()[key] = secondsPerIteration;
 }
 
-// Adds "x_ref": how many times faster than the reference this case ran (needs real time).
-inline void ReportSpeedup(benchmark::State& state, const std::string& key) {
+// Wall time of the measured parts of a benchmark loop.
+class Stopwatch {
+public:
+    void Start() { start_ = std::chrono::steady_clock::now(); }
+    void Stop() { seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+    double seconds() const { return seconds_; }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+    double seconds_ = 0;
+};
+
+// Adds "x_ref": the reference's seconds per iteration over this case's.
+inline void ReportSpeedup(benchmark::State& state, const std::string& key, const Stopwatch& watch) {
     auto it = ReferenceSeconds().find(key);
-    if (it == ReferenceSeconds().end()) return;
-    state.counters["x_ref"] =
-        benchmark::Counter(it->second * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (it == ReferenceSeconds().end() || watch.seconds() <= 0) return;
+    state.counters["x_ref"] = it->second * static_cast<double>(state.iterations()) / watch.seconds();
 }
 
 }  // namespace worldbench

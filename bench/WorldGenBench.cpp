@@ -47,12 +47,15 @@ BENCHMARK(BM_Simplex3_Reference)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Simplex3_Many(benchmark::State& state) {
     Points& p = const_cast<Points&>(NoisePoints());
+    Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
         Simplex3Many(p.x.data(), p.y.data(), p.z.data(), p.out.data(), p.x.size());
         benchmark::ClobberMemory();
     }
+    watch.Stop();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * p.x.size()));
-    ReportSpeedup(state, "simplex");
+    ReportSpeedup(state, "simplex", watch);
 }
 BENCHMARK(BM_Simplex3_Many)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -143,6 +146,7 @@ void BM_Pass_Real(benchmark::State& state) {
     BlockGrid grid;
     BlockGrid expected = InputOf(in, pass);
     RunReference(pass, expected, in);
+    Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
         grid = InputOf(in, pass);
@@ -150,28 +154,33 @@ void BM_Pass_Real(benchmark::State& state) {
         // The ore pass takes the terrain pass's marks; they come from an untimed terrain pass.
         if (pass == kOres) gen.GenerateWorld();
         state.ResumeTiming();
+        watch.Start();
         RunReal(pass, gen);
+        watch.Stop();
     }
     if (!(grid == expected)) state.SkipWithError("grid differs from the reference");
     state.SetLabel(std::string(kPassNames[pass]) + ", threads " + std::to_string(threads ? threads : HardwareThreads()));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * grid.size()));
-    ReportSpeedup(state, Key(pass, width));
+    ReportSpeedup(state, Key(pass, width), watch);
 }
 
 // All four passes from an empty grid: the start-up's cost.
 void BM_AllPasses_Real(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
     BlockGrid grid;
+    Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
         grid = BlockGrid(width * kChunkSize, kHeightChunks * kChunkSize);
         state.ResumeTiming();
+        watch.Start();
         TerrainGenerator gen(grid, kSeed, threads);
         gen.GenerateWorld();
         gen.SpawnOres();
         gen.GenerateCaves();
         engine::Random::InitState(kSeed);
         gen.Plant();
+        watch.Stop();
     }
     if (!(grid == FinishedWorld(width))) state.SkipWithError("grid differs from the finished world");
     state.SetLabel("threads " + std::to_string(threads ? threads : HardwareThreads()));
@@ -180,7 +189,7 @@ void BM_AllPasses_Real(benchmark::State& state) {
     double total = 0;
     for (int p = 0; p < 4; ++p) total += refs.count(Key(p, width)) ? refs[Key(p, width)] : 0;
     RecordReference(key, total);
-    ReportSpeedup(state, key);
+    ReportSpeedup(state, key, watch);
 }
 
 void PassArgs(benchmark::internal::Benchmark* b) {

@@ -50,6 +50,16 @@ glm::ivec3 TypicalSurfaceChunk(const BlockGrid& world) {
     return best;
 }
 
+// A chunk of the top layer with nothing in it, away from the world's sides.
+glm::ivec3 AirChunk(const BlockGrid& world) {
+    for (int i = 1; i < 15; ++i)
+        for (int k = 1; k < 15; ++k) {
+            glm::ivec3 o = glm::ivec3(i, kHeightChunks - 1, k) * kChunkSize;
+            if (CountIn(world, o, 1, 255) == 0) return o;
+        }
+    return glm::ivec3(0, kHeightChunks - 1, 0) * kChunkSize;
+}
+
 struct MeshCase {
     BlockGrid grid;
     glm::ivec3 origin{0};
@@ -62,7 +72,7 @@ const MeshCase& CaseOf(int c) {
     MeshCase m;
     const BlockGrid& world = FinishedWorld(16);
     switch (c) {
-        case kAir: m.grid = world, m.origin = {128, 64, 128}; break;
+        case kAir: m.grid = world, m.origin = AirChunk(world); break;
         case kBuried: m.grid = world, m.origin = {128, 0, 128}; break;
         case kSurface: m.grid = world, m.origin = TypicalSurfaceChunk(world); break;
         default:
@@ -98,6 +108,8 @@ void BM_Mesh_Real(benchmark::State& state) {
     const MeshCase& m = CaseOf(c);
     ChunkMesher mesher;
     ChunkMeshData mesh;
+    Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
         // A fresh result each time, as a chunk hands its lists to new meshes on every rebuild.
         ChunkMeshData fresh;
@@ -105,6 +117,7 @@ void BM_Mesh_Real(benchmark::State& state) {
         benchmark::DoNotOptimize(fresh.verts.data());
         mesh = std::move(fresh);
     }
+    watch.Stop();
     reference::Chunk chunk(m.grid, m.origin, kChunkSize, GraphicsMode::Fancy, BenchColors());
     if (!(mesh == chunk.Regenerate())) state.SkipWithError("mesh differs from the reference");
     const double faces = static_cast<double>(mesh.renderFaceCount());
@@ -117,7 +130,7 @@ void BM_Mesh_Real(benchmark::State& state) {
         state.counters["bytes_per_face_with_normals"] = (static_cast<double>(mesh.ByteSize()) + derived) / faces;
     }
     state.SetItemsProcessed(static_cast<int64_t>(static_cast<double>(state.iterations()) * faces));
-    ReportSpeedup(state, std::string("mesh") + kCaseNames[c]);
+    ReportSpeedup(state, std::string("mesh") + kCaseNames[c], watch);
 }
 BENCHMARK(BM_Mesh_Real)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -138,14 +151,17 @@ void BM_InvisibleChunk_Real(benchmark::State& state) {
     const MeshCase& m = CaseOf(c);
     glm::ivec3 chunk = m.origin / kChunkSize;
     bool answer = false;
+    Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
         answer = m.grid.InvisibleChunk(chunk.x, chunk.y, chunk.z, kChunkSize);
         benchmark::DoNotOptimize(answer);
     }
+    watch.Stop();
     if (answer != reference::InvisibleChunk(m.grid, chunk.x, chunk.y, chunk.z, kChunkSize))
         state.SkipWithError("answer differs from the reference");
     state.SetLabel(std::string(kCaseNames[c]) + (answer ? ", invisible" : ", visible"));
-    ReportSpeedup(state, std::string("invisible") + kCaseNames[c]);
+    ReportSpeedup(state, std::string("invisible") + kCaseNames[c], watch);
 }
 BENCHMARK(BM_InvisibleChunk_Real)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

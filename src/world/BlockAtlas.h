@@ -15,7 +15,8 @@ namespace atlas {
 
 inline constexpr float kTileSize = 0.125f;
 
-// The tiles of an id; ids without their own entry use the default tile (0, 0.875).
+// The tiles of an id; ids without their own entry use the default tile (0, 0.875). The
+// entries of all 256 ids lie in one table in id order, starting at TilesOf(0).
 const BlockTiles& TilesOf(uint8_t id);
 
 }  // namespace atlas

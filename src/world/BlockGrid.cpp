@@ -66,12 +66,20 @@ int BlockGrid::TopSolidY(int x, int z) const {
 }
 
 void BlockGrid::ReadRow(int x, int y, int z, int count, uint8_t* out) const {
-    bool inside = count > 0 && Contains(x, y, z) && z + count <= width_;
-    if (inside) {
-        std::memcpy(out, data() + Index(x, y, z), static_cast<size_t>(count));
-        return;
+    if (count <= 0) return;
+    // The boundary rules per row: beside or below the grid everything is dirt; above it, air
+    // over the grid's own columns and dirt beside them.
+    const bool besideOrBelow = x < 0 || y < 0 || x >= width_;
+    const int from = std::clamp(-z, 0, count), to = std::clamp(width_ - z, from, count);
+    std::memset(out, 1, static_cast<size_t>(from));
+    std::memset(out + to, 1, static_cast<size_t>(count - to));
+    if (besideOrBelow) {
+        std::memset(out + from, 1, static_cast<size_t>(to - from));
+    } else if (y >= height_) {
+        std::memset(out + from, 0, static_cast<size_t>(to - from));
+    } else {
+        std::memcpy(out + from, data() + Index(x, y, z + from), static_cast<size_t>(to - from));
     }
-    for (int i = 0; i < count; ++i) out[i] = GetBlock(x, y, z + i);
 }
 
 namespace {

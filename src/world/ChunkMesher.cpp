@@ -81,9 +81,13 @@ public:
     explicit Writer(ChunkMeshData& out) : out_(out) {}
     ~Writer() { Flush(); }
 
+    // Room for one more cell's faces (at most six) before its first quad.
+    void MakeRoomForCell() {
+        if (faces_ > kBatch - 6 || collFaces_ > kBatch - 6) Flush();
+    }
+
     template <const FaceDef& face, bool collides>
     __attribute__((always_inline)) void Quad(glm::vec3 p, glm::vec2 tile, engine::Color32 colour) {
-        if (faces_ == kBatch || collFaces_ == kBatch) Flush();
         glm::vec3* v = &verts_[faces_ * 4];
         for (int k = 0; k < 4; ++k) {
             v[k] = p + face.corner[k];
@@ -316,6 +320,7 @@ void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
 
     const int* tops = tops_.data();
     const int floorY = origin_.y;
+    const BlockTiles* tileTable = &atlas::TilesOf(0);
     Writer w(out);
     for (int y = 0; y < S; ++y) {
         for (int x = 0; x < S; ++x) {
@@ -323,8 +328,9 @@ void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
             const uint8_t* ids = &cells_[(static_cast<size_t>(x + 1) * P + (y + 1)) * P + 1];
             for (int z = NextMarked(marks, 0, S); z < S; z = NextMarked(marks, z + 1, S)) {
                 const uint8_t m = marks[z];
-                const BlockTiles& tiles = atlas::TilesOf(ids[z]);
+                const BlockTiles& tiles = tileTable[ids[z]];
                 const glm::vec3 p(x, y, z);
+                w.MakeRoomForCell();
                 if (m & kSpriteBit) {
                     EmitFace<kSpriteFaces[0], false>(w, tops, P, floorY, x, y, z, p, tiles, palette);
                     EmitFace<kSpriteFaces[1], false>(w, tops, P, floorY, x, y, z, p, tiles, palette);

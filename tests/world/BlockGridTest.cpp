@@ -69,6 +69,20 @@ TEST_F(BlockGridTest, ShadedWhenAnythingStandsAbove) {
     EXPECT_EQ(grid.TopSolidY(4, 3), -1);
 }
 
+TEST_F(BlockGridTest, ReadRowAppliesTheBoundaryRulesCellByCell) {
+    for (int x = 0; x < kW; ++x)
+        for (int z = 0; z < kW; ++z) grid.TrySetBlock(x, kH - 1, z, static_cast<uint8_t>(2 + (x + z) % 7));
+    uint8_t row[64];
+    for (int x : {-1, 0, 5, kW - 1, kW})
+        for (int y : {-1, 0, kH - 1, kH, kH + 3})
+            for (int z : {-20, -1, 0, 3, kW - 5, kW, kW + 2})
+                for (int count : {1, 5, 18, 40}) {
+                    grid.ReadRow(x, y, z, count, row);
+                    for (int i = 0; i < count; ++i)
+                        ASSERT_EQ(row[i], grid.GetBlock(x, y, z + i)) << x << "," << y << "," << z << "+" << i;
+                }
+}
+
 TEST_F(BlockGridTest, InvisibleChunkCases) {
     constexpr int kChunk = 16;
     EXPECT_TRUE(grid.InvisibleChunk(0, 0, 0, kChunk)) << "all air";
