@@ -17,7 +17,7 @@ void UiBatch::Append(const VertexHelper& local, const glm::mat4& m, std::shared_
     auto base = static_cast<uint32_t>(vertices_.size());
     for (const UiVertex& v : local.vertices)
         vertices_.push_back({glm::vec2(m * glm::vec4(v.position, 0, 1)), v.uv, v.color});
-    if (commands_.empty() || commands_.back().texture != texture)
+    if (commands_.empty() || commands_.back().texture != texture || !mergeTextureRuns)
         commands_.push_back({std::move(texture), static_cast<uint32_t>(indices_.size()), 0});
     for (uint32_t i : local.indices) indices_.push_back(base + i);
     commands_.back().indexCount += static_cast<uint32_t>(local.indices.size());

@@ -21,6 +21,9 @@ struct UiDrawCommand {
 
 class UiBatch {
 public:
+    // When false every graphic gets a draw of its own (the reference the batching is measured against).
+    bool mergeTextureRuns = true;
+
     void Clear();
     // Appends local triangles placed by the matrix; starts a new draw when the texture changes.
     void Append(const VertexHelper& local, const glm::mat4& toScreen, std::shared_ptr<Texture2D> texture);

@@ -33,6 +33,7 @@ public:
     const UiFrameStats& lastFrame() const { return stats_; }
     // The geometry of the last frame (for tests and tools).
     const UiBatch& batch() const { return batch_; }
+    UiBatch& batch() { return batch_; }
     // Builds the frame's geometry without drawing it.
     void BuildFrame();
 
