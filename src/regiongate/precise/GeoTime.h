@@ -24,7 +24,6 @@ public:
     void Restart();
     void Stop();
     double ElapsedSeconds() const;
-    bool isRunning() const { return running_; }
 
 private:
     using Clock = std::chrono::steady_clock;

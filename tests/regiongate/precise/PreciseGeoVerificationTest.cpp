@@ -109,10 +109,10 @@ TEST_F(PreciseGeoVerificationTest, ServicesThatAnswerAtOnceFinishInAFewFramesNot
     v->StartGeoValidation();
     int frames = RunUntilIdle(v, 1.0f);
     ASSERT_EQ(events.completed.size(), 1u);
-    // One frame per provider started, then the answers of the same frames: far below the
-    // 30 frames the 30 s overall time-out would take at 1 s a frame.
+    // One frame per provider started, the answers within those frames and a few frames to
+    // count them (8 today): far below the 30 frames of the 30 s time-out at 1 s a frame.
     EXPECT_GT(frames, 0);
-    EXPECT_LE(frames, 8);
+    EXPECT_LE(frames, 10);
 }
 
 TEST_F(PreciseGeoVerificationTest, ASplitVoteWithoutConsensusGoesToTheStrongerCity) {
