@@ -143,9 +143,9 @@ const char* ReadFourDigits(const char* p, const char* end, std::uint8_t* out) {
 void WriteByteGrid(Writer& writer, const Array3D<std::uint8_t>& grid) {
     std::string& out = writer.RawValue();
     const std::size_t sizeX = grid.SizeX(), sizeY = grid.SizeY(), sizeZ = grid.SizeZ();
-    // Brackets and commas around every plane and row, four characters per cell at most,
-    // and room for the last fixed-size copy.
-    const std::size_t bound = 2 + sizeX * (2 + sizeY * (2 + 4 * sizeZ)) + sizeof(CellText::text);
+    // Three characters of brackets and comma around every list ("[],"), four per cell at
+    // most, and room for the last fixed-size copy.
+    const std::size_t bound = 3 + sizeX * (3 + sizeY * (3 + 4 * sizeZ)) + sizeof(CellText::text);
     const std::size_t start = out.size();
     out.resize(start + bound);
     char* p = out.data() + start;
