@@ -18,14 +18,14 @@ struct ExtractCase {
     std::optional<std::string> value;
 };
 
-class ExtractJSONValueTest : public ::testing::TestWithParam<ExtractCase> {};
+class PreciseExtractJSONValueTest : public ::testing::TestWithParam<ExtractCase> {};
 
-TEST_P(ExtractJSONValueTest, FindsTheFirstMember) {
+TEST_P(PreciseExtractJSONValueTest, FindsTheFirstMember) {
     EXPECT_EQ(ExtractJSONValue(GetParam().json, GetParam().key), GetParam().value) << GetParam().json;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Members, ExtractJSONValueTest,
+    Members, PreciseExtractJSONValueTest,
     ::testing::Values(ExtractCase{R"({"city":"上海"})", "city", "上海"},
                       ExtractCase{R"({ "city" :  "Chengdu" , "x":1})", "city", "Chengdu"},
                       ExtractCase{R"({"City":"Wuhan"})", "city", "Wuhan"},  // keys are case-free
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtractCase{R"({"a.b":"x"})", "a.b", "x"},  // keys are literal text, not patterns
                       ExtractCase{R"({"aXb":"x"})", "a.b", std::nullopt}));
 
-TEST(ExtractJSONValueTest, HugeAndPathologicalTextEndsWithoutAValue) {
+TEST(PreciseExtractJSONValueTest, HugeAndPathologicalTextEndsWithoutAValue) {
     std::string many(1 << 20, ' ');
     many.insert(0, "{\"city\":");
     EXPECT_EQ(ExtractJSONValue(many, "city"), "") << "white space only: trimmed to nothing";
@@ -56,13 +56,13 @@ TEST(ExtractJSONValueTest, HugeAndPathologicalTextEndsWithoutAValue) {
     EXPECT_EQ(ExtractJSONValue(longValue, "city")->size(), 500000u);
 }
 
-class ReaderTest : public ::testing::Test {
+class PreciseReaderTest : public ::testing::Test {
 protected:
     std::vector<CityMapping> mappings = CreateDefaultCityMappings();
     APIDetail detail;
 };
 
-TEST_F(ReaderTest, IpApiTakesItsChineseFields) {
+TEST_F(PreciseReaderTest, IpApiTakesItsChineseFields) {
     const char* body = R"({"status":"success","country":"中国","countryCode":"CN","region":"SC","regionName":"四川省",)"
                        R"("city":"成都市","district":"","zip":"","lat":30.66,"lon":104.06,"timezone":"Asia/Shanghai",)"
                        R"("isp":"Chinanet","org":"","as":"AS4134","query":"171.221.1.2"})";
@@ -74,7 +74,7 @@ TEST_F(ReaderTest, IpApiTakesItsChineseFields) {
     EXPECT_FLOAT_EQ(detail.confidence, 0.85f);
 }
 
-TEST_F(ReaderTest, IpApiFailureStatusCarriesTheServiceMessage) {
+TEST_F(PreciseReaderTest, IpApiFailureStatusCarriesTheServiceMessage) {
     EXPECT_FALSE(ParseIPAPIResponse(R"({"status":"fail","message":"private range","query":"10.0.0.1"})", detail,
                                     mappings));
     EXPECT_EQ(detail.error, "private range");
@@ -84,7 +84,7 @@ TEST_F(ReaderTest, IpApiFailureStatusCarriesTheServiceMessage) {
     EXPECT_TRUE(detail.city.empty()) << "nothing is read from a failed answer";
 }
 
-TEST_F(ReaderTest, IpapiCoTranslatesEnglishCities) {
+TEST_F(PreciseReaderTest, IpapiCoTranslatesEnglishCities) {
     for (const char* city : {"Chengdu", "CHENGDU", "chengdu"}) {
         detail = {};
         std::string body = std::string(R"({"ip":"1.2.3.4","city":")") + city +
@@ -97,7 +97,7 @@ TEST_F(ReaderTest, IpapiCoTranslatesEnglishCities) {
     }
 }
 
-TEST_F(ReaderTest, IpinfoTranslatesAndRejectsAMissingCity) {
+TEST_F(PreciseReaderTest, IpinfoTranslatesAndRejectsAMissingCity) {
     ASSERT_TRUE(ParseIPInfoResponse(R"({"ip":"1.2.3.4","city":"Xi'an","region":"Shaanxi","country":"CN",)"
                                     R"("loc":"34.2,108.9","timezone":"Asia/Shanghai"})",
                                     detail, mappings));
@@ -109,7 +109,7 @@ TEST_F(ReaderTest, IpinfoTranslatesAndRejectsAMissingCity) {
     EXPECT_EQ(detail.error, "城市信息为空");
 }
 
-TEST_F(ReaderTest, FreeIpApiKeepsTheProvidersForm) {
+TEST_F(PreciseReaderTest, FreeIpApiKeepsTheProvidersForm) {
     ASSERT_TRUE(ParseFreeIPAPIResponse(R"({"ipVersion":4,"ipAddress":"1.2.3.4","latitude":30.2,"longitude":120.1,)"
                                        R"("countryName":"China","countryCode":"CN","timeZone":"+08:00",)"
                                        R"("cityName":"Hangzhou","regionName":"Zhejiang","isProxy":false})",
@@ -120,7 +120,7 @@ TEST_F(ReaderTest, FreeIpApiKeepsTheProvidersForm) {
     EXPECT_FLOAT_EQ(detail.confidence, 0.7f);
 }
 
-TEST_F(ReaderTest, IpGeolocationReadsStateAndCountryName) {
+TEST_F(PreciseReaderTest, IpGeolocationReadsStateAndCountryName) {
     ASSERT_TRUE(ParseIPGeolocationResponse(R"({"ip":"1.2.3.4","country_code2":"CN","country_name":"China",)"
                                            R"("state_prov":"Guangdong","city":"Shenzhen","latitude":"22.5"})",
                                            detail, mappings));
@@ -129,7 +129,7 @@ TEST_F(ReaderTest, IpGeolocationReadsStateAndCountryName) {
     EXPECT_FLOAT_EQ(detail.confidence, 0.9f);
 }
 
-TEST_F(ReaderTest, GenericReaderTriesItsKeysInOrder) {
+TEST_F(PreciseReaderTest, GenericReaderTriesItsKeysInOrder) {
     ASSERT_TRUE(ParseGenericResponse(R"({"cityName":"天津","state":"天津","countryName":"中国","ipAddress":"9.9.9.9"})",
                                      detail, mappings));
     EXPECT_EQ(detail.city, "天津");
@@ -144,7 +144,7 @@ TEST_F(ReaderTest, GenericReaderTriesItsKeysInOrder) {
     EXPECT_EQ(detail.ip, "2.2.2.2") << "ip comes before query";
 }
 
-TEST_F(ReaderTest, ParseAPIResponseChoosesByParserName) {
+TEST_F(PreciseReaderTest, ParseAPIResponseChoosesByParserName) {
     const char* body = R"({"status":"success","city":"Beijing","cityName":"上海"})";
     struct Choice {
         const char* parser;
@@ -168,9 +168,9 @@ struct ValidationCase {
     const char* error;
 };
 
-class ValidateAPIDetailTest : public ::testing::TestWithParam<ValidationCase> {};
+class PreciseValidateAPIDetailTest : public ::testing::TestWithParam<ValidationCase> {};
 
-TEST_P(ValidateAPIDetailTest, ChecksLengthAndCharacters) {
+TEST_P(PreciseValidateAPIDetailTest, ChecksLengthAndCharacters) {
     APIDetail detail;
     detail.city = GetParam().city;
     EXPECT_EQ(ValidateAPIDetail(detail, CreateDefaultCityMappings()), GetParam().valid) << GetParam().city;
@@ -178,7 +178,7 @@ TEST_P(ValidateAPIDetailTest, ChecksLengthAndCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cities, ValidateAPIDetailTest,
+    Cities, PreciseValidateAPIDetailTest,
     ::testing::Values(ValidationCase{"", false, "城市信息为空"},
                       ValidationCase{"京", false, "城市名长度异常: 京"},
                       ValidationCase{"北京市", true, ""},
@@ -195,14 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidationCase{"阿·勒泰", true, ""},
                       ValidationCase{"<script>", false, "城市名包含无效字符: <script>"}));
 
-TEST(ValidateAPIDetailTest, DigitsAndLettersOfAnyScriptPass) {
+TEST(PreciseValidateAPIDetailTest, DigitsAndLettersOfAnyScriptPass) {
     EXPECT_TRUE(IsValidCityName("Zürich2"));
     EXPECT_TRUE(IsValidCityName("Москва"));
     EXPECT_FALSE(IsValidCityName(""));
     EXPECT_FALSE(IsValidCityName("北京\xE5"));
 }
 
-TEST(ChineseTextTest, DetectsTheCjkBlocks) {
+TEST(PreciseChineseTextTest, DetectsTheCjkBlocks) {
     EXPECT_TRUE(ContainsChineseCharacters("abc北"));
     EXPECT_TRUE(ContainsChineseCharacters("\xE3\x90\x80"));  // U+3400
     EXPECT_TRUE(ContainsChineseCharacters("\xEF\xA4\x80"));  // U+F900
@@ -211,7 +211,7 @@ TEST(ChineseTextTest, DetectsTheCjkBlocks) {
     EXPECT_FALSE(ContainsChineseCharacters("\xE4\xB8"));  // cut short
 }
 
-TEST(TranslateCityTest, ExactThenCaseFreeThenUnchanged) {
+TEST(PreciseTranslateCityTest, ExactThenCaseFreeThenUnchanged) {
     EXPECT_EQ(TranslateCityToChinese("Xi'an"), "西安");
     EXPECT_EQ(TranslateCityToChinese("XIAN"), "西安");
     EXPECT_EQ(TranslateCityToChinese("dalian"), "大连");

@@ -11,13 +11,13 @@ struct NameCase {
     const char* normalized;
 };
 
-class NormalizeCityNameTest : public ::testing::TestWithParam<NameCase> {};
+class PreciseNormalizeCityNameTest : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(NormalizeCityNameTest, GivesTheMappedOrCleanedName) {
+TEST_P(PreciseNormalizeCityNameTest, GivesTheMappedOrCleanedName) {
     EXPECT_EQ(NormalizeCityName(GetParam().input, CreateDefaultCityMappings()), GetParam().normalized);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NormalizeCityNameTest,
+INSTANTIATE_TEST_SUITE_P(Names, PreciseNormalizeCityNameTest,
                          ::testing::Values(NameCase{"北京市", "北京"}, NameCase{"Peking", "北京"},
                                            NameCase{"Beijing", "北京"}, NameCase{"beijing", "beijing"},
                                            NameCase{"Canton", "广州"}, NameCase{"上海", "上海"},
@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Names, NormalizeCityNameTest,
                                            NameCase{"某区市", "某区"}, NameCase{"市", ""}, NameCase{"", ""},
                                            NameCase{"Hangzhou", "Hangzhou"}, NameCase{"New  York", "NewYork"}));
 
-TEST(NormalizeCityNameTest, FirstMatchingMappingWins) {
+TEST(PreciseNormalizeCityNameTest, FirstMatchingMappingWins) {
     std::vector<CityMapping> mappings = {
         {"甲", "甲城", "", {"Alpha"}, false},
         {"乙", "乙城", "", {"Alpha", "甲"}, false},
@@ -41,7 +41,7 @@ TEST(NormalizeCityNameTest, FirstMatchingMappingWins) {
     EXPECT_EQ(NormalizeCityName("alpha", mappings), "alpha") << "mappings compare case-sensitively";
 }
 
-TEST(NormalizeCityNameTest, BrokenUtf8IsKeptRatherThanLost) {
+TEST(PreciseNormalizeCityNameTest, BrokenUtf8IsKeptRatherThanLost) {
     std::string broken = "\xE5\x8C" "ab";
     EXPECT_EQ(NormalizeCityName(broken, {}), broken);
 }
@@ -51,15 +51,15 @@ struct BlockCase {
     bool blocked;
 };
 
-class BlockListTest : public ::testing::TestWithParam<BlockCase> {};
+class PreciseBlockListTest : public ::testing::TestWithParam<BlockCase> {};
 
-TEST_P(BlockListTest, MatchesExactlyOrByContainment) {
+TEST_P(PreciseBlockListTest, MatchesExactlyOrByContainment) {
     EXPECT_EQ(IsCityInBlockList(GetParam().city, DefaultBlockedCities(), CreateDefaultCityMappings()),
               GetParam().blocked)
         << GetParam().city;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cities, BlockListTest,
+INSTANTIATE_TEST_SUITE_P(Cities, PreciseBlockListTest,
                          ::testing::Values(BlockCase{"北京", true}, BlockCase{"北京市", true},
                                            BlockCase{"Peking", true}, BlockCase{"北京朝阳", true},
                                            BlockCase{"州", true}, BlockCase{"市", true},
@@ -68,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(Cities, BlockListTest,
                                            BlockCase{"Shanghai", true}, BlockCase{"Chengdu", false},
                                            BlockCase{"上海浦东", true}));
 
-TEST(BlockListTest, EmptyEntriesMatchNothing) {
+TEST(PreciseBlockListTest, EmptyEntriesMatchNothing) {
     EXPECT_FALSE(IsCityInBlockList("天津", {"", "北京"}, {}));
     EXPECT_TRUE(IsCityInBlockList("北京", {"", "北京"}, {}));
 }
 
-TEST(BlockListTest, DefaultsAreTheFifteenCitiesInOrder) {
+TEST(PreciseBlockListTest, DefaultsAreTheFifteenCitiesInOrder) {
     auto cities = DefaultBlockedCities();
     ASSERT_EQ(cities.size(), 15u);
     EXPECT_EQ(cities.front(), "广州");

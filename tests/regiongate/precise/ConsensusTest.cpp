@@ -31,7 +31,7 @@ APIProvider Weighted(const std::string& name, float weight) {
     return p;
 }
 
-class ConsensusTest : public ::testing::Test {
+class PreciseConsensusTest : public ::testing::Test {
 protected:
     GeoLocationResult Analyze(const std::vector<APIDetail>& answers) {
         return AnalyzeAndReachConsensus(answers, "1.2.3.4", {providers, mappings, 3, 0.15f}, Now());
@@ -42,7 +42,7 @@ protected:
     std::vector<std::string> blocked = DefaultBlockedCities();
 };
 
-TEST_F(ConsensusTest, FourAnswersForBeijingReachConsensusAndAreBlocked) {
+TEST_F(PreciseConsensusTest, FourAnswersForBeijingReachConsensusAndAreBlocked) {
     auto result = Analyze({Answer("A", "北京", 0.85f), Answer("B", "北京", 0.8f), Answer("C", "北京", 0.75f),
                            Answer("D", "Beijing", 0.7f)});
     ASSERT_TRUE(result.success);
@@ -64,7 +64,7 @@ TEST_F(ConsensusTest, FourAnswersForBeijingReachConsensusAndAreBlocked) {
     EXPECT_TRUE((std::set<std::string>{"其他地区", "未指定", "保密地区"}.count(result.alternativeCity)));
 }
 
-TEST_F(ConsensusTest, ATieGoesToTheCityThatAppearedFirst) {
+TEST_F(PreciseConsensusTest, ATieGoesToTheCityThatAppearedFirst) {
     providers = {Weighted("A", 1), Weighted("B", 1), Weighted("C", 1), Weighted("D", 1)};
     auto result = Analyze({Answer("A", "上海", 0.8f), Answer("B", "杭州", 0.8f), Answer("C", "杭州", 0.8f),
                            Answer("D", "上海", 0.8f)});
@@ -74,7 +74,7 @@ TEST_F(ConsensusTest, ATieGoesToTheCityThatAppearedFirst) {
     EXPECT_FLOAT_EQ(result.confidence, 0.8f) << "no boost without consensus";
 }
 
-TEST_F(ConsensusTest, ScoreIsTotalWeightTimesMeanConfidence) {
+TEST_F(PreciseConsensusTest, ScoreIsTotalWeightTimesMeanConfidence) {
     // 深圳: 0.9 x 0.85 = 0.765; 成都: (0.8 + 0.7) x 0.5 = 0.75 -> 深圳 wins with one answer.
     auto result = Analyze({Answer("B", "成都", 0.5f), Answer("A", "深圳", 0.85f), Answer("C", "成都", 0.5f)});
     EXPECT_EQ(result.normalizedCity, "深圳");
@@ -85,26 +85,26 @@ TEST_F(ConsensusTest, ScoreIsTotalWeightTimesMeanConfidence) {
     EXPECT_FLOAT_EQ(result.confidence, 0.52f);
 }
 
-TEST_F(ConsensusTest, EqualScoresGoToTheHigherMeanConfidence) {
+TEST_F(PreciseConsensusTest, EqualScoresGoToTheHigherMeanConfidence) {
     // 1.0 x 0.6 = 0.6 for 甲; 2.0 x 0.3 = 0.6 for 乙; 甲 is surer.
     providers = {Weighted("A", 2), Weighted("B", 1)};
     auto result = Analyze({Answer("A", "乙城", 0.3f), Answer("B", "甲城", 0.6f)});
     EXPECT_EQ(result.normalizedCity, "甲城");
 }
 
-TEST_F(ConsensusTest, UnknownProvidersWeighOne) {
+TEST_F(PreciseConsensusTest, UnknownProvidersWeighOne) {
     EXPECT_FLOAT_EQ(GetAPIWeight(providers, "B"), 0.8f);
     EXPECT_FLOAT_EQ(GetAPIWeight(providers, "nobody"), 1.0f);
     providers.push_back(Weighted("B", 5));
     EXPECT_FLOAT_EQ(GetAPIWeight(providers, "B"), 0.8f) << "the first provider of the name";
 }
 
-TEST_F(ConsensusTest, ConfidenceIsClampedToOne) {
+TEST_F(PreciseConsensusTest, ConfidenceIsClampedToOne) {
     auto result = Analyze({Answer("A", "天津", 0.95f), Answer("B", "天津", 0.95f), Answer("C", "天津", 0.95f)});
     EXPECT_FLOAT_EQ(result.confidence, 1.0f);
 }
 
-TEST_F(ConsensusTest, NoAnswersOrNoScoreIsAFailureResult) {
+TEST_F(PreciseConsensusTest, NoAnswersOrNoScoreIsAFailureResult) {
     auto none = Analyze({});
     EXPECT_FALSE(none.success);
     EXPECT_EQ(none.errorMessage, "没有有效的API结果");
@@ -114,7 +114,7 @@ TEST_F(ConsensusTest, NoAnswersOrNoScoreIsAFailureResult) {
     EXPECT_EQ(zero.errorMessage, "无法确定城市");
 }
 
-TEST(DataHashTest, IsEightUpperHexDigitsThatFollowTheAnswers) {
+TEST(PreciseDataHashTest, IsEightUpperHexDigitsThatFollowTheAnswers) {
     auto a = Answer("A", "北京", 0.5f);
     auto b = a;
     b.city = "上海";
@@ -125,7 +125,7 @@ TEST(DataHashTest, IsEightUpperHexDigitsThatFollowTheAnswers) {
     EXPECT_NE(ha, CalculateDataHash({b}));
 }
 
-TEST(BlockingTest, AllowedCitiesAndFailuresAreLeftAlone) {
+TEST(PreciseBlockingTest, AllowedCitiesAndFailuresAreLeftAlone) {
     auto mappings = CreateDefaultCityMappings();
     GeoLocationResult ok;
     ok.success = true;
@@ -148,9 +148,9 @@ struct InferCase {
     bool inferred;
 };
 
-class InferLocationTest : public ::testing::TestWithParam<InferCase> {};
+class PreciseInferLocationTest : public ::testing::TestWithParam<InferCase> {};
 
-TEST_P(InferLocationTest, GuessesBeijingForLowFirstParts) {
+TEST_P(PreciseInferLocationTest, GuessesBeijingForLowFirstParts) {
     auto result = InferLocationFromIP(GetParam().ip, Now());
     ASSERT_EQ(result.has_value(), GetParam().inferred) << GetParam().ip;
     if (!result) return;
@@ -163,7 +163,7 @@ TEST_P(InferLocationTest, GuessesBeijingForLowFirstParts) {
     EXPECT_EQ(result->ip, GetParam().ip);
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, InferLocationTest,
+INSTANTIATE_TEST_SUITE_P(Addresses, PreciseInferLocationTest,
                          ::testing::Values(InferCase{"8.8.8.8", true}, InferCase{"1.0.0.1", true},
                                            InferCase{"126.1.1.1", true}, InferCase{"127.0.0.1", false},
                                            InferCase{"0.1.1.1", false}, InferCase{"1.2.3", false},

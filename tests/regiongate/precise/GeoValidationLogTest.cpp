@@ -22,14 +22,14 @@ std::string ReadFile(const fs::path& p) {
     return s.str();
 }
 
-TEST(GeoValidationLogTest, LineCarriesTimeTypeAndMessage) {
+TEST(PreciseGeoValidationLogTest, LineCarriesTimeTypeAndMessage) {
     std::string line = FormatLogLine(Now(), LogType::Warning, "重试");
     PcreRegex form(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\] \[Warning\] 重试\n$)");
     EXPECT_TRUE(form.Matches(line)) << line;
     EXPECT_NE(FormatLogLine(Now(), LogType::Success, "x").find("[Success] x"), std::string::npos);
 }
 
-TEST(GeoValidationLogTest, EchoUsesThePrefixAndLevel) {
+TEST(PreciseGeoValidationLogTest, EchoUsesThePrefixAndLevel) {
     engine::LogCapture capture;
     EchoToDebugLog(LogType::Info, "a");
     EchoToDebugLog(LogType::Warning, "b");
@@ -44,7 +44,7 @@ TEST(GeoValidationLogTest, EchoUsesThePrefixAndLevel) {
     EXPECT_EQ(capture.entries()[3].level, engine::LogLevel::Info);
 }
 
-class LogFileTest : public ::testing::Test {
+class PreciseLogFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("bw-precise-log-" + std::to_string(std::random_device{}()));
@@ -55,7 +55,7 @@ protected:
     fs::path root, data;
 };
 
-TEST_F(LogFileTest, AppendsInsideTheDataFolder) {
+TEST_F(PreciseLogFileTest, AppendsInsideTheDataFolder) {
     EXPECT_FALSE(AppendToLogFile(data, "GeoValidationLog.txt", "one\n"));
     EXPECT_FALSE(AppendToLogFile(data, "GeoValidationLog.txt", "two\n"));
     EXPECT_EQ(ReadFile(data / "GeoValidationLog.txt"), "one\ntwo\n");
@@ -64,7 +64,7 @@ TEST_F(LogFileTest, AppendsInsideTheDataFolder) {
     EXPECT_EQ(ReadFile(data / "logs" / "geo.txt"), "x");
 }
 
-TEST_F(LogFileTest, RefusesEveryWayOut) {
+TEST_F(PreciseLogFileTest, RefusesEveryWayOut) {
     fs::create_symlink(root, data / "link");
     const std::vector<std::string> names = {"../outside.txt", (root / "outside.txt").string(), "link/outside.txt",
                                             "", ".", "sub/../../outside.txt"};
@@ -76,7 +76,7 @@ TEST_F(LogFileTest, RefusesEveryWayOut) {
     EXPECT_FALSE(fs::exists(root / "outside.txt"));
 }
 
-TEST_F(LogFileTest, AMissingFolderIsAFailure) {
+TEST_F(PreciseLogFileTest, AMissingFolderIsAFailure) {
     auto failure = AppendToLogFile(data, "missing/geo.txt", "x");
     ASSERT_TRUE(failure);
     EXPECT_FALSE(fs::exists(data / "missing"));

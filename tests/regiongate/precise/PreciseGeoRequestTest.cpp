@@ -64,9 +64,9 @@ struct RetryCase {
     std::vector<const char*> waits;
 };
 
-class RetryScheduleTest : public PreciseGeoRequestTest, public ::testing::WithParamInterface<RetryCase> {};
+class PreciseRetryScheduleTest : public PreciseGeoRequestTest, public ::testing::WithParamInterface<RetryCase> {};
 
-TEST_P(RetryScheduleTest, BacksOffByPowersOfTwoAndCallsBackOnce) {
+TEST_P(PreciseRetryScheduleTest, BacksOffByPowersOfTwoAndCallsBackOnce) {
     ipInfo.Route("/json", Reply::Status(500, "busy"));
     APIProvider provider = LocalProvider("P", ipInfo, "/json", GetParam().maxRetries);
     provider.retryDelay = GetParam().retryDelay;
@@ -86,7 +86,7 @@ TEST_P(RetryScheduleTest, BacksOffByPowersOfTwoAndCallsBackOnce) {
     EXPECT_EQ(events.failed, (std::vector<std::string>{"所有API请求都失败了"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Schedules, RetryScheduleTest,
+INSTANTIATE_TEST_SUITE_P(Schedules, PreciseRetryScheduleTest,
                          ::testing::Values(RetryCase{2, 1, {"1.0", "2.0"}}, RetryCase{3, 1, {"1.0", "2.0", "4.0"}},
                                            RetryCase{1, 0.5f, {"0.5"}}, RetryCase{0, 1, {}}));
 
@@ -96,9 +96,9 @@ struct FailureCase {
     const char* errorStart;  // "HTTP ..." for a request error, the reader's reason otherwise
 };
 
-class FailedAttemptTest : public PreciseGeoRequestTest, public ::testing::WithParamInterface<FailureCase> {};
+class PreciseFailedAttemptTest : public PreciseGeoRequestTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(FailedAttemptTest, IsReportedAndNeverAnAnswer) {
+TEST_P(PreciseFailedAttemptTest, IsReportedAndNeverAnAnswer) {
     ipInfo.Route("/json", GetParam().reply);
     APIProvider provider = LocalProvider("P", ipInfo, "/json");
     provider.timeoutSeconds = 1;
@@ -122,7 +122,7 @@ TEST_P(FailedAttemptTest, IsReportedAndNeverAnAnswer) {
 std::string Huge() { return R"({"city":"北京","pad":")" + std::string(2 << 20, 'x') + "\"}"; }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, FailedAttemptTest,
+    Kinds, PreciseFailedAttemptTest,
     ::testing::Values(
         FailureCase{"server error", Reply::Status(500, R"({"city":"北京"})"), "HTTP 500: "},
         FailureCase{"not found", Reply::Status(404), "HTTP 404: "},

@@ -108,9 +108,9 @@ struct BadValue {
     const char* prefix;
 };
 
-class BadStoredValueTest : public PreciseGeoStorageTest, public ::testing::WithParamInterface<BadValue> {};
+class PreciseBadStoredValueTest : public PreciseGeoStorageTest, public ::testing::WithParamInterface<BadValue> {};
 
-TEST_P(BadStoredValueTest, IsReportedAndIgnored) {
+TEST_P(PreciseBadStoredValueTest, IsReportedAndIgnored) {
     Settings::SetString(GetParam().key, GetParam().text);
     EXPECT_FALSE(GetParam().load(log));
     ASSERT_EQ(errors.size(), 1u);
@@ -119,7 +119,7 @@ TEST_P(BadStoredValueTest, IsReportedAndIgnored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, BadStoredValueTest,
+    Values, PreciseBadStoredValueTest,
     ::testing::Values(BadValue{"GeoValidator_Cache", "{\"cache\":[", LoadsCache, "加载缓存失败: "},
                       BadValue{"GeoValidator_Cache", R"({"cache":[{"hitCount":"many"}]})", LoadsCache, "加载缓存失败: "},
                       BadValue{"GeoValidator_Statistics", "garbage", LoadsStatistics, "加载统计失败: "},

@@ -11,7 +11,7 @@
 namespace precise {
 namespace {
 
-class ProviderRequestsTest : public ::testing::Test {
+class PreciseProviderRequestsTest : public ::testing::Test {
 protected:
     void TearDown() override { regiongate::GeoServices::Reset(); }
     std::vector<std::string> warnings;
@@ -20,7 +20,7 @@ protected:
     };
 };
 
-TEST_F(ProviderRequestsTest, DefaultsFollowTheTable) {
+TEST_F(PreciseProviderRequestsTest, DefaultsFollowTheTable) {
     auto p = GetDefaultAPIProviders();
     ASSERT_EQ(p.size(), 5u);
     struct Row {
@@ -59,12 +59,12 @@ TEST_F(ProviderRequestsTest, DefaultsFollowTheTable) {
     EXPECT_TRUE(p[4].apiKey.empty());
 }
 
-TEST_F(ProviderRequestsTest, DefaultsFollowTheConfiguredBase) {
+TEST_F(PreciseProviderRequestsTest, DefaultsFollowTheConfiguredBase) {
     ASSERT_TRUE(regiongate::GeoServices::SetBase("ipinfo", "http://127.0.0.1:9"));
     EXPECT_EQ(GetDefaultAPIProviders()[2].urlTemplate, "http://127.0.0.1:9/json");
 }
 
-TEST_F(ProviderRequestsTest, ActiveProvidersLeaveOutInactiveAndKeylessOnesAndSortByPriority) {
+TEST_F(PreciseProviderRequestsTest, ActiveProvidersLeaveOutInactiveAndKeylessOnesAndSortByPriority) {
     std::vector<APIProvider> p(4);
     p[0].name = "late";
     p[0].priority = 9;
@@ -85,16 +85,16 @@ struct UrlCase {
     const char* url;
 };
 
-class BuildAPIURLTest : public ::testing::TestWithParam<UrlCase> {};
+class PreciseBuildAPIURLTest : public ::testing::TestWithParam<UrlCase> {};
 
-TEST_P(BuildAPIURLTest, FillsTheAddressAndAddsATimeParameter) {
+TEST_P(PreciseBuildAPIURLTest, FillsTheAddressAndAddsATimeParameter) {
     APIProvider provider;
     provider.urlTemplate = GetParam().templ;
     EXPECT_EQ(BuildAPIURL(provider, GetParam().ip, 12345), GetParam().url);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Templates, BuildAPIURLTest,
+    Templates, PreciseBuildAPIURLTest,
     ::testing::Values(UrlCase{"http://h/json/", "1.2.3.4", "http://h/json/?_t=12345"},
                       UrlCase{"http://h/json/?lang=zh-CN", "1.2.3.4", "http://h/json/?lang=zh-CN&_t=12345"},
                       UrlCase{"http://h/geo/{IP}/x?a={IP}", "1.2.3.4", "http://h/geo/1.2.3.4/x?a=1.2.3.4&_t=12345"},
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"http://h/lookup", "a&admin=1", "http://h/lookup?ip=a%26admin%3D1&_t=12345"},
                       UrlCase{"http://h/geo/{IP}", "2001:db8::1", "http://h/geo/2001:db8::1?_t=12345"}));
 
-TEST(BuildAPIURLTest, KeyGoesInOnlyWhenRequiredAndPresent) {
+TEST(PreciseBuildAPIURLTest, KeyGoesInOnlyWhenRequiredAndPresent) {
     APIProvider provider;
     provider.urlTemplate = "https://h/ipgeo?apiKey={API_KEY}";
     provider.apiKey = "k1";
@@ -119,7 +119,7 @@ TEST(BuildAPIURLTest, KeyGoesInOnlyWhenRequiredAndPresent) {
     EXPECT_EQ(BuildAPIURL(provider, "8.8.8.8", 7), "https://h/ipgeo?apiKey={API_KEY}&ip=8.8.8.8&_t=7");
 }
 
-TEST(CreateWebRequestTest, FixedHeadersComeLastAndReplaceCustomOnes) {
+TEST(PreciseCreateWebRequestTest, FixedHeadersComeLastAndReplaceCustomOnes) {
     APIProvider provider;
     provider.requestMethod = "GET";
     provider.timeoutSeconds = 8;
@@ -134,7 +134,7 @@ TEST(CreateWebRequestTest, FixedHeadersComeLastAndReplaceCustomOnes) {
                                                     {"accept", "application/json"}}));
 }
 
-TEST(MaskApiKeyTest, HidesThePlainAndEncodedKey) {
+TEST(PreciseMaskApiKeyTest, HidesThePlainAndEncodedKey) {
     APIProvider provider;
     provider.apiKey = "s3cr t";
     EXPECT_EQ(MaskApiKey("url ?apiKey=s3cr%20t and s3cr t", provider), "url ?apiKey=*** and ***");

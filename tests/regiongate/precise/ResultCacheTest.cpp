@@ -21,7 +21,7 @@ GeoLocationResult City(const std::string& city, bool blocked = false, bool succe
     return r;
 }
 
-TEST(ResultCacheTest, TheHundredAndFirstAddressEvictsTheOldest) {
+TEST(PreciseResultCacheTest, TheHundredAndFirstAddressEvictsTheOldest) {
     std::vector<ValidationCache> cache;
     DateTime t0 = Now();
     for (int i = 0; i < 100; ++i)
@@ -38,7 +38,7 @@ TEST(ResultCacheTest, TheHundredAndFirstAddressEvictsTheOldest) {
     EXPECT_EQ(added->result.normalizedCity, "new");
 }
 
-TEST(ResultCacheTest, EvictionTakesTheFirstOfEqualTimes) {
+TEST(PreciseResultCacheTest, EvictionTakesTheFirstOfEqualTimes) {
     std::vector<ValidationCache> cache;
     DateTime never = DateTime::min();  // as after a restart
     for (const char* ip : {"a", "b", "c"}) PutCacheEntry(cache, {ip, City("x"), never, 6, 1});
@@ -48,7 +48,7 @@ TEST(ResultCacheTest, EvictionTakesTheFirstOfEqualTimes) {
     EXPECT_EQ(cache[2].ip, "d");
 }
 
-TEST(ResultCacheTest, CachingAnAddressAgainReplacesItInPlace) {
+TEST(PreciseResultCacheTest, CachingAnAddressAgainReplacesItInPlace) {
     std::vector<ValidationCache> cache;
     CacheValidationResult(cache, 10, 6, "a", City("old"), Now());
     CacheValidationResult(cache, 10, 6, "b", City("b"), Now());
@@ -59,7 +59,7 @@ TEST(ResultCacheTest, CachingAnAddressAgainReplacesItInPlace) {
     EXPECT_FLOAT_EQ(cache[0].cacheDurationHours, 2);
 }
 
-TEST(ResultCacheTest, FreshWhileFewerThanItsOwnHoursHavePassed) {
+TEST(PreciseResultCacheTest, FreshWhileFewerThanItsOwnHoursHavePassed) {
     DateTime now = Now();
     ValidationCache entry{"a", City("x"), now - hours(5), 6, 1};
     EXPECT_TRUE(IsCacheEntryFresh(entry, now));
@@ -71,7 +71,7 @@ TEST(ResultCacheTest, FreshWhileFewerThanItsOwnHoursHavePassed) {
     EXPECT_FALSE(IsCacheEntryFresh(entry, now)) << "a loaded entry has no time and counts as expired";
 }
 
-TEST(ResultCacheTest, LatestUsableEntrySkipsFailuresAndBlockedCities) {
+TEST(PreciseResultCacheTest, LatestUsableEntrySkipsFailuresAndBlockedCities) {
     DateTime now = Now();
     std::vector<ValidationCache> cache = {{"a", City("甲"), now - hours(30), 6, 1},
                                           {"b", City("乙", true), now, 6, 1},
@@ -85,7 +85,7 @@ TEST(ResultCacheTest, LatestUsableEntrySkipsFailuresAndBlockedCities) {
     EXPECT_EQ(LatestUsableEntry(cache), nullptr);
 }
 
-TEST(StatisticsTest, RunningMeanAndRateOverSuccessesAndFailures) {
+TEST(PreciseStatisticsTest, RunningMeanAndRateOverSuccessesAndFailures) {
     VerificationStatistics stats;
     DateTime now = Now();
     UpdateAPIStatistics(stats, "A", true, 0.5f, now);
@@ -102,7 +102,7 @@ TEST(StatisticsTest, RunningMeanAndRateOverSuccessesAndFailures) {
     EXPECT_EQ(a.lastSuccessfulRequest, now);
 }
 
-TEST(StatisticsTest, SummaryStampsOnlyAfterASuccess) {
+TEST(PreciseStatisticsTest, SummaryStampsOnlyAfterASuccess) {
     VerificationStatistics stats;
     DateTime now = Now();
     UpdateStatisticsSummary(stats, now);
