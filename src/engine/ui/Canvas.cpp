@@ -6,6 +6,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
 
 namespace engine::ui {
 namespace {
@@ -16,7 +17,9 @@ std::vector<Ref<Canvas>>& Registry() {
     return canvases;
 }
 
+// Parents first: a rectangle's place depends on its parent's, and a grid places its cells.
 void LayOut(Transform* t) {
+    if (auto* grid = t->gameObject()->GetComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled()) grid->Arrange();
     for (Transform* child : t->children()) {
         if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->Refresh();
         LayOut(child);

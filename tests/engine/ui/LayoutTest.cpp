@@ -5,6 +5,7 @@
 
 #include "UiTestScene.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace uitest {
@@ -120,6 +121,37 @@ TEST_F(UiScene, ScreenPointsConvertIntoRotatedAndScaledRectangles) {
     EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(box->rectTransform(), {400, 395}));
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(box->rectTransform(), {400, 405}));
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(nullptr, {400, 300}));
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiScene, GridPlacesActiveChildrenInRowsFromTheTopLeft) {
+    // A 300 x 200 panel in the lower-left corner: x 0..300, y 0..200.
+    Image* panel = Box("panel", {150, 100}, {300, 200});
+    auto* grid = panel->gameObject()->AddComponent<GridLayoutGroup>([](GridLayoutGroup& g) {
+        g.cellSize = {80, 50};
+        g.spacing = {10, 5};
+        g.padding = {20, 0, 10, 0};
+    });
+    std::vector<RectTransform*> slots;
+    for (int i = 0; i < 5; ++i) slots.push_back(Box("slot", {0, 0}, {1, 1}, panel->gameObject())->rectTransform());
+    slots[1]->gameObject()->SetActive(false);
+    Canvas::ForceUpdateCanvases();
+    auto topLeft = [](RectTransform* rt) { return glm::vec2(rt->GetWorldCorners()[1]); };
+    // (300 - 20 + 10) / 90 = 3 columns; the inactive slot takes no cell.
+    EXPECT_EQ(topLeft(slots[0]), glm::vec2(20, 190));
+    EXPECT_EQ(topLeft(slots[2]), glm::vec2(110, 190));
+    EXPECT_EQ(topLeft(slots[3]), glm::vec2(200, 190));
+    EXPECT_EQ(topLeft(slots[4]), glm::vec2(20, 135));
+    EXPECT_EQ(slots[4]->rect().size(), glm::vec2(80, 50));
+    grid->constraint = GridLayoutGroup::Constraint::FixedRowCount;
+    grid->constraintCount = 1;  // a single row: a list
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(topLeft(slots[4]), glm::vec2(290, 190));
 }
 
 }  // namespace
