@@ -90,6 +90,22 @@ INSTANTIATE_TEST_SUITE_P(Schedules, PreciseRetryScheduleTest,
                          ::testing::Values(RetryCase{2, 1, {"1.0", "2.0"}}, RetryCase{3, 1, {"1.0", "2.0", "4.0"}},
                                            RetryCase{1, 0.5f, {"0.5"}}, RetryCase{0, 1, {}}));
 
+TEST_F(PreciseGeoRequestTest, TimedOutAttemptsAreRetriedAndReportedOnce) {
+    ipInfo.Route("/json", Reply::Json(IpInfoAnswer("Beijing")).After(std::chrono::seconds(5)));
+    APIProvider provider = LocalProvider("Slow", ipInfo, "/json", 1);
+    provider.timeoutSeconds = 1;
+    auto* v = MakeWith(provider);
+    engine::LogCapture log;
+    ASSERT_GT(Verify(v, std::nullopt, 2.0f), 0);
+    EXPECT_EQ(ipInfo.Requests().size(), 2u);
+    int failureLines = 0;
+    for (const auto& e : log.entries()) failureLines += e.message.rfind("[GeoValidator] API Slow 请求失败: HTTP ", 0) == 0;
+    EXPECT_EQ(failureLines, 1);
+    EXPECT_EQ(StatsOf(v, "Slow").failedRequests, 1);
+    EXPECT_EQ(v->apiProviders[0].failureCount, 2);
+    EXPECT_EQ(events.failed, (std::vector<std::string>{"所有API请求都失败了"}));
+}
+
 struct FailureCase {
     const char* name;
     Reply reply;
