@@ -106,7 +106,7 @@ void EventSystem::ProcessTouches(const std::vector<Graphic*>& targets) {
             Drag(p);
         }
     }
-    // A finger that vanished without an end (the state was reset) leaves quietly.
+    // A finger that vanished without an end (the input state was reset) leaves quietly.
     std::erase_if(pointers_, [&](const auto& kv) {
         return kv.first != PointerEventData::kMousePointerId && std::find(seen.begin(), seen.end(), kv.first) == seen.end();
     });
@@ -184,11 +184,6 @@ void EventSystem::Release(Pointer& p, GameObject* target) {
     p.press = p.rawPress = p.drag = nullptr;
     p.data.dragging = false;
     p.data.eligibleForClick = false;
-}
-
-void EventSystem::Reset() {
-    for (auto& [id, p] : pointers_) Hover(p, nullptr);
-    pointers_.clear();
 }
 
 }  // namespace engine::ui

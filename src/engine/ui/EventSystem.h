@@ -35,8 +35,6 @@ public:
 
     // Sends this frame's pointer events; called once per frame after the input state advanced.
     void Process();
-    // Forgets every pointer, sending exits to what they were over.
-    void Reset();
 
 private:
     struct Pointer {

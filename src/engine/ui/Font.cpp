@@ -159,7 +159,9 @@ const std::shared_ptr<Font>& Font::Default() {
             Debug::LogError("No system font was found; texts are not drawn");
             return std::shared_ptr<Font>();
         }
-        return FromFile(where->file, where->faceIndex);
+        auto loaded = FromFile(where->file, where->faceIndex);
+        if (loaded) Debug::Log("Interface font: " + loaded->familyName() + " (" + where->file.string() + ")");
+        return loaded;
     }();
     return font;
 }
@@ -199,7 +201,5 @@ void Font::Flush() {
     // The texture keeps this frame's glyphs; only the copy in memory starts over.
     if (impl_->overflowed) impl_->Clear();
 }
-
-int Font::glyphCount() const { return static_cast<int>(impl_->glyphs.size()); }
 
 }  // namespace engine::ui

@@ -52,8 +52,6 @@ public:
     // Copies newly rasterised glyphs into the atlas texture. After an overflow the atlas then
     // starts empty, so that the next frame rasterises only what it draws.
     void Flush();
-    // Glyphs currently held (for tests and statistics).
-    int glyphCount() const;
 
 private:
     struct Impl;

@@ -73,6 +73,9 @@ TEST_P(UiGlProfileTest, FilledImageAtHalfCoversHalfItsRectangle) {
         EXPECT_LE(p.y, 80);
     }
     EXPECT_EQ(At(120, 50), (Color32{0, 0, 0, 255})) << "the unfilled half stays clear";
+    EXPECT_GE(ui->lastFrame().textureUploads, 1);
+    Draw();
+    EXPECT_EQ(ui->lastFrame().textureUploads, 0) << "an unchanged texture is not uploaded again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, UiGlProfileTest, ::testing::Values(GlProfile::Core33, GlProfile::Es30),
