@@ -14,6 +14,7 @@ class btRigidBody;
 namespace engine {
 
 class Collider;
+class GameObject;
 class Rigidbody;
 struct BodyEntry;
 
@@ -31,7 +32,14 @@ struct ColliderEntry {
     Pose pose;
     bool trigger = false;
     BodyEntry* body = nullptr;  // the body this collider moves with, if any
+
+    // False from the moment the collider or an object above it is asked to be destroyed:
+    // such colliders are out of every query and trigger pair, though still registered.
+    bool live() const;
 };
+
+// Whether trigger calls may still reach this object.
+bool Reachable(const GameObject* obj);
 
 struct BodyEntry {
     BodyEntry();

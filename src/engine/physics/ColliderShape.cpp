@@ -30,6 +30,9 @@ std::unique_ptr<btCollisionShape> MakeBox(const glm::vec3& half) {
     // Bullet rounds box corners by the margin, inside the extents; thin boxes need a thin one.
     float thinnest = std::min({half.x, half.y, half.z});
     box->setMargin(std::min(kBoxMargin, thinnest * 0.5f));
+    // With its faces known, a box meets triangles by clipping faces: flat, steady contacts.
+    // Without, it rocks and drifts on a mesh floor.
+    box->initializePolyhedralFeatures();
     return box;
 }
 

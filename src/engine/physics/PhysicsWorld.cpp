@@ -44,15 +44,32 @@ Pose Relative(const Pose& parent, const Pose& child) {
 }
 
 bool NearlySame(const Pose& a, const Pose& b) {
-    constexpr float kTolerance = 1e-4f;
-    return glm::all(glm::lessThan(glm::abs(a.position - b.position), glm::vec3(kTolerance))) &&
-           std::abs(glm::dot(a.rotation, b.rotation)) > 1 - kTolerance * kTolerance;
+    constexpr float kDistance = 1e-4f;
+    constexpr float kCosHalfAngle = 0.999999f;  // about 0.16 degrees
+    return glm::all(glm::lessThan(glm::abs(a.position - b.position), glm::vec3(kDistance))) &&
+           std::abs(glm::dot(a.rotation, b.rotation)) > kCosHalfAngle;
 }
 
 bool SameChildren(const std::vector<BodyEntry::Child>& a, const std::vector<BodyEntry::Child>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
         return x.id == y.id && x.shapeRevision == y.shapeRevision && NearlySame(x.local, y.local);
     });
+}
+
+// A convex body moving more than a quarter of its size in a step is swept against the
+// solids (a sphere inside it is), so that it cannot pass through a floor's thin triangles.
+void SetSweptMotion(btRigidBody& body) {
+    const btCollisionShape* shape = body.getCollisionShape();
+    if (!shape->isConvex()) {
+        body.setCcdMotionThreshold(0);
+        return;
+    }
+    btVector3 lo, hi;
+    shape->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 size = hi - lo;
+    float smallest = std::min({size.x(), size.y(), size.z()});
+    body.setCcdMotionThreshold(smallest * 0.25f);
+    body.setCcdSweptSphereRadius(smallest * 0.4f);
 }
 
 bool IsUnder(const Transform* t, const Transform* ancestor) {
@@ -70,7 +87,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ColliderEntry* e = EntryOf(proxy);
-        if (!e || (e->trigger && !hitTriggers)) return false;
+        if (!e || (e->trigger && !hitTriggers) || !e->live()) return false;
         int layer = e->collider->gameObject()->layer;
         if (layer < 0 || layer > 31 || !((static_cast<unsigned>(layerMask) >> layer) & 1u)) return false;
         return !e->shape.Contains(e->pose, origin);
@@ -96,7 +113,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ColliderEntry* e = EntryOf(proxy);
-        return e && !e->trigger && !SameObjectOrBody(*e, *self);
+        return e && !e->trigger && !SameObjectOrBody(*e, *self) && e->live();
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -125,7 +142,7 @@ struct DeepestContactCallback : btCollisionWorld::ContactResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ColliderEntry* e = EntryOf(proxy);
-        return e && !e->trigger && !SameObjectOrBody(*e, *self);
+        return e && !e->trigger && !SameObjectOrBody(*e, *self) && e->live();
     }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
@@ -149,7 +166,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ColliderEntry* e = EntryOf(proxy);
-        return e && !SameObjectOrBody(*e, *self);
+        return e && !SameObjectOrBody(*e, *self) && e->live();
     }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
@@ -164,6 +181,14 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
+bool Reachable(const GameObject* obj) {
+    for (const Transform* t = obj->transform(); t; t = t->parent())
+        if (t->gameObject()->destroyRequested()) return false;
+    return true;
+}
+
+bool ColliderEntry::live() const { return collider->isActiveAndEnabled() && Reachable(collider->gameObject()); }
+
 ColliderEntry::ColliderEntry() = default;
 ColliderEntry::~ColliderEntry() = default;
 BodyEntry::BodyEntry() = default;
@@ -175,9 +200,12 @@ PhysicsWorld::PhysicsWorld()
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())) {
+                                                       config_.get())),
+      noShape_(std::make_unique<btEmptyShape>()) {
     // Colliders' boxes are updated when they move; Bullet need not recompute them every step.
     world_->setForceUpdateAllAabbs(false);
+    // Boxes against mesh triangles by separating axes and face clipping (see MakeBox).
+    world_->getDispatchInfo().m_enableSatConvex = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -332,7 +360,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     b.freezeRotation = rb.freezeRotation;
     b.compound = std::make_unique<btCompoundShape>(false);
     b.body = std::make_unique<btRigidBody>(
-        btRigidBody::btRigidBodyConstructionInfo(std::max(rb.mass, kMinMass), nullptr, b.compound.get()));
+        btRigidBody::btRigidBodyConstructionInfo(std::max(rb.mass, kMinMass), nullptr, noShape_.get()));
     b.body->setWorldTransform(ToBt(PoseOf(rb.transform())));
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     // Bodies never sleep: the ground under a resting pick-up can vanish with a rebuilt chunk.
@@ -379,7 +407,7 @@ void PhysicsWorld::RefreshCompound(BodyEntry& b) {
     auto compound = std::make_unique<btCompoundShape>(false);
     for (size_t i = 0; i < wanted.size(); ++i)
         compound->addChildShape(ToBt(wanted[i].local), sources[i]->shape.shape.get());
-    b.body->setCollisionShape(compound.get());
+    b.body->setCollisionShape(BodyShape(wanted, sources, *compound));
     b.compound = std::move(compound);
     b.children = std::move(wanted);
     if (btBroadphaseProxy* proxy = b.body->getBroadphaseHandle()) {
@@ -387,6 +415,17 @@ void PhysicsWorld::RefreshCompound(BodyEntry& b) {
         world_->updateSingleAabb(b.body.get());
     }
     ApplyBodyKind(b);
+}
+
+btCollisionShape* PhysicsWorld::BodyShape(const std::vector<BodyEntry::Child>& children,
+                                          const std::vector<const ColliderEntry*>& sources, btCompoundShape& compound) {
+    // An empty compound has an inverted box, and Bullet drops such a body from the
+    // simulation for good; a body with nothing solid gets the empty shape instead.
+    if (children.empty()) return noShape_.get();
+    // Bullet sweeps fast bodies only when their shape is convex: one solid at the body's
+    // origin (a pick-up's cube) is used as it is, so that it cannot fall through a floor.
+    if (children.size() == 1 && NearlySame(children[0].local, Pose{})) return sources[0]->shape.shape.get();
+    return &compound;
 }
 
 void PhysicsWorld::ApplyBodyKind(BodyEntry& b) {
@@ -399,12 +438,13 @@ void PhysicsWorld::ApplyBodyKind(BodyEntry& b) {
     } else {
         float mass = std::max(b.mass, kMinMass);
         btVector3 inertia(0, 0, 0);
-        if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+        if (!b.children.empty()) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
         body.setMassProps(mass, inertia);
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     }
     body.setAngularFactor(b.freezeRotation ? 0.0f : 1.0f);
     body.updateInertiaTensor();
+    SetSweptMotion(body);
 }
 
 void PhysicsWorld::SyncBodies() {
@@ -461,7 +501,7 @@ void PhysicsWorld::Step(float dt) {
 std::vector<TriggerTracker::Overlap> PhysicsWorld::FindTriggerOverlaps() {
     std::vector<TriggerTracker::Overlap> out;
     for (auto& e : entries_) {
-        if (!e->trigger) continue;
+        if (!e->trigger || !e->live()) continue;
         OverlapCallback cb(e.get());
         world_->contactTest(e->object.get(), cb);
         for (const ColliderEntry* other : cb.found) out.push_back({e.get(), other});

@@ -13,10 +13,13 @@
 #include "engine/physics/TriggerTracker.h"
 
 class btCollisionDispatcher;
+class btCollisionShape;
+class btCompoundShape;
 class btConvexShape;
 class btDbvtBroadphase;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+class btEmptyShape;
 class btSequentialImpulseConstraintSolver;
 
 namespace engine {
@@ -73,6 +76,8 @@ private:
     void MoveObject(ColliderEntry& e, const Pose& pose);
     BodyEntry* FindBody(const Collider& c) const;
     void RefreshCompound(BodyEntry& b);
+    btCollisionShape* BodyShape(const std::vector<BodyEntry::Child>& children,
+                                const std::vector<const ColliderEntry*>& sources, btCompoundShape& compound);
     void ApplyBodyKind(BodyEntry& b);
     void SyncBodies();
     void WriteBackBodies();
@@ -86,6 +91,7 @@ private:
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btEmptyShape> noShape_;  // of bodies without solid colliders
     std::vector<std::unique_ptr<ColliderEntry>> entries_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     TriggerTracker triggers_;

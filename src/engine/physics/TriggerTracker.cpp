@@ -54,6 +54,7 @@ void TriggerTracker::Deliver(Collider& self, Collider& other, Kind kind) {
     if (Rigidbody* body = self.attachedRigidbody(); body && body->gameObject() != self.gameObject())
         receivers.push_back(body->gameObject());
     for (GameObject* obj : receivers) {
+        if (!Reachable(obj)) continue;  // asked to be destroyed: no more calls
         for (Component* c : obj->GetComponents<Component>()) {
             switch (kind) {
                 case Kind::Enter: c->OnTriggerEnter(&other); break;
