@@ -12,12 +12,17 @@ using namespace engine;
 class SdlInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        savedScreen = {Screen::width, Screen::height};
         Screen::width = 800;
         Screen::height = 600;
         Input::mouseAsTouch = true;
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
-    void TearDown() override { Input::mouseAsTouch = true; }
+    void TearDown() override {
+        Input::mouseAsTouch = true;
+        Screen::width = savedScreen.x;
+        Screen::height = savedScreen.y;
+    }
 
     void Key(SDL_Keycode k, bool down) {
         SDL_Event e{};
@@ -56,6 +61,7 @@ protected:
 
     SdlInput source;
     RawInput raw;
+    glm::ivec2 savedScreen{0};
 };
 
 TEST_F(SdlInputTest, KeysAreHeldFromDownToUp) {

@@ -58,6 +58,7 @@ private:
 class UiScene : public ::testing::Test {
 protected:
     void SetUp() override {
+        savedScreen = {Screen::width, Screen::height};
         Input::Reset();
         Input::mouseAsTouch = true;
         Screen::width = 800;
@@ -69,6 +70,8 @@ protected:
     void TearDown() override {
         Input::mouseAsTouch = true;
         Input::Reset();
+        Screen::width = savedScreen.x;
+        Screen::height = savedScreen.y;
     }
 
     // An image of `size` whose centre sits `centre` pixels from the parent's lower-left corner.
@@ -96,6 +99,7 @@ protected:
     std::shared_ptr<UiSystem> ui = std::make_shared<UiSystem>();
     Canvas* canvas = nullptr;
     std::vector<std::string> log;
+    glm::ivec2 savedScreen{0};
 };
 
 }  // namespace uitest
