@@ -3,21 +3,47 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/SdlInput.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/settings/Settings.h"
-#include "engine/ui/UiSystem.h"
 #include "scenes/Scenes.h"
 
 namespace app {
+namespace {
+
+// Frames a screenshot run draws when --frames is not given.
+constexpr int kScreenshotFrames = 60;
+
+// No window when headless, except the hidden offscreen one a screenshot needs.
+std::unique_ptr<engine::Window> OpenGameWindow(const CommandLine& cmd) {
+    if (cmd.headless && cmd.screenshot.empty()) return nullptr;
+    engine::WindowOptions options;
+    options.hidden = options.offscreen = cmd.headless;
+    auto window = engine::Window::Open(options);
+    if (!window) engine::Debug::LogWarning("No window could open; the game runs without drawing");
+    return window;
+}
+
+// The real duration of the frame that ends now, after waiting for the frame-rate cap.
+float PaceFrame(std::chrono::steady_clock::time_point& last) {
+    if (engine::Application::targetFrameRate > 0)
+        std::this_thread::sleep_until(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(1.0 / engine::Application::targetFrameRate)));
+    auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    return dt;
+}
+
+}  // namespace
 
 int RunGame(const CommandLine& cmd) {
     using namespace engine;
@@ -26,17 +52,13 @@ int RunGame(const CommandLine& cmd) {
     Input::mouseAsTouch = !cmd.mouse;
 
     Settings::Open(Application::persistentDataPath());
+    auto window = OpenGameWindow(cmd);
+    Window::setMain(window.get());
     Runtime runtime;
     runtime.quitHooks.push_back([] { Settings::Close(); });
-    // A window on screen gets the real keyboard, mouse and touches; headless runs are scripted.
-    bool onScreen = Window::main() && !cmd.headless;
-    std::shared_ptr<InputSource> input;
-    if (onScreen) input = std::make_shared<SdlInput>();
-    else input = std::make_shared<ScriptedInput>();
-    runtime.AddSystem(std::make_shared<InputSystem>(input));
-    // After the 3D view: the interface is drawn over it (and counted when headless).
-    runtime.AddSystem(std::make_shared<ui::UiSystem>());
-    runtime.AddSystem(std::make_shared<AudioSystem>(onScreen ? AudioSystem::Choice::Auto : AudioSystem::Choice::Loopback));
+    runtime.AddSystem(std::make_shared<InputSystem>(std::make_shared<ScriptedInput>()));
+    auto render = RenderSystem::ForWindow(window.get());
+    runtime.AddSystem(render);
     scenes::RegisterAll(runtime);
     std::string scene = cmd.scene.empty() ? scenes::StartScene() : cmd.scene;
     if (!runtime.HasScene(scene)) {
@@ -45,10 +67,20 @@ int RunGame(const CommandLine& cmd) {
     }
     runtime.LoadSceneNow(scene);
 
-    int frames = cmd.frames < 0 ? (cmd.headless ? 600 : -1) : cmd.frames;
-    for (int i = 0; (frames < 0 || i < frames) && !Application::quitRequested(); ++i) runtime.Frame(cmd.dt);
+    bool shot = !cmd.screenshot.empty();
+    int frames = cmd.frames >= 0 ? cmd.frames : shot ? kScreenshotFrames : cmd.headless ? 600 : -1;
+    bool realTime = window && !cmd.headless;
+    auto last = std::chrono::steady_clock::now();
+    for (int i = 0; (frames < 0 || i < frames) && !Application::quitRequested(); ++i) {
+        if (shot && i == frames - 1) render->RequestScreenshot(cmd.screenshot);
+        runtime.Frame(realTime ? PaceFrame(last) : cmd.dt);
+    }
     runtime.Shutdown();
     Debug::Log("Blockworld quit after " + std::to_string(engine::Time::frameCount) + " frames");
+    if (shot && !render->lastScreenshotOk()) {
+        std::fprintf(stderr, "blockworld: no screenshot was written to %s\n", cmd.screenshot.c_str());
+        return 1;
+    }
     return 0;
 }
 

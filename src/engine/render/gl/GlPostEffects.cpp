@@ -113,7 +113,7 @@ void GlPostEffects::Composite(const RenderFrame& frame, RenderStats& stats) {
     composite_->Set("uAOIntensity", frame.effects.aoIntensity);
     composite_->Set("uAORadius", frame.effects.aoRadius);
     composite_->Set("uTexel", 1.0f / glm::vec2(scene_.size));
-    composite_->Set("uNearFar", glm::vec2(cam.nearPlane, cam.farPlane));
+    composite_->Set("uInvProj", glm::inverse(cam.projection));
     composite_->Set("uProjScale", cam.projection[1][1] * 0.5f * static_cast<float>(scene_.size.y));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene_.color);

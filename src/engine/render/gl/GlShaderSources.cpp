@@ -243,29 +243,40 @@ uniform int uUseAO;
 uniform float uAOIntensity;
 uniform float uAORadius;
 uniform vec2 uTexel;
-uniform vec2 uNearFar;
+uniform mat4 uInvProj;
 uniform float uProjScale;  // pixels per world unit at distance 1
 out vec4 fragColor;
 
-float LinearDepth(vec2 uv) {
+// The view-space position of the surface seen at uv, taken at the centre of the depth texel
+// there: the depth belongs to that centre, not to the point in between.
+vec3 ViewPosition(vec2 uv) {
+    uv = (floor(uv / uTexel) + 0.5) * uTexel;
     float z = texture(uDepth, uv).r * 2.0 - 1.0;
-    float n = uNearFar.x, f = uNearFar.y;
-    return 2.0 * n * f / (f + n - z * (f - n));
+    vec4 p = uInvProj * vec4(uv * 2.0 - 1.0, z, 1.0);
+    return p.xyz / p.w;
 }
 
+// Samples around the point in screen space; a sample occludes when it rises above the
+// surface's plane (along the normal) close by.
 float Occlusion() {
-    float d = LinearDepth(vUV);
-    if (d >= uNearFar.y * 0.99) return 1.0;
-    float r = clamp(uAORadius * uProjScale / d, 2.0, 40.0);
+    if (texture(uDepth, vUV).r >= 1.0) return 1.0;
+    vec3 p = ViewPosition(vUV);
+    // The normal from the neighbours on the side nearer in depth, so edges do not bend it.
+    vec3 px = ViewPosition(vUV + vec2(uTexel.x, 0.0)) - p, mx = p - ViewPosition(vUV - vec2(uTexel.x, 0.0));
+    vec3 py = ViewPosition(vUV + vec2(0.0, uTexel.y)) - p, my = p - ViewPosition(vUV - vec2(0.0, uTexel.y));
+    vec3 n = normalize(cross(abs(px.z) < abs(mx.z) ? px : mx, abs(py.z) < abs(my.z) ? py : my));
+    if (dot(n, p) > 0.0) n = -n;
+    float r = clamp(uAORadius * uProjScale / max(-p.z, 0.001), 2.0, 40.0);
     float occ = 0.0;
     for (int i = 0; i < 12; ++i) {
         float a = float(i) * 2.39996 + 0.7;
         float s = (float(i) + 1.0) / 12.0;
-        vec2 o = vec2(cos(a), sin(a)) * r * s * uTexel;
-        float diff = d - LinearDepth(vUV + o);
-        occ += step(0.02 * d, diff) * (1.0 - smoothstep(uAORadius, uAORadius * 4.0, diff));
+        vec3 v = ViewPosition(vUV + vec2(cos(a), sin(a)) * r * s * uTexel) - p;
+        float d2 = dot(v, v);
+        float rise = max(dot(v, n) - 0.1 * length(v) - 0.005, 0.0);
+        occ += rise / sqrt(d2 + 0.0001) * step(d2, uAORadius * uAORadius * 4.0);
     }
-    return 1.0 - uAOIntensity * occ / 12.0;
+    return clamp(1.0 - uAOIntensity * occ / 12.0 * 1.5, 0.0, 1.0);
 }
 
 void main() {

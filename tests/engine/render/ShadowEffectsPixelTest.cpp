@@ -1,0 +1,154 @@
+// The sun's soft shadows and the image effects, switched on and off, in the GL backend.
+#include "RenderTestScene.h"
+#include "engine/render/AmbientOcclusion.h"
+#include "engine/render/Bloom.h"
+#include "engine/render/Light.h"
+#include "engine/render/MotionBlur.h"
+
+namespace {
+
+using namespace render_test;
+using engine::Color32;
+
+int Brightness(Rgba c) { return c.r + c.g + c.b; }
+
+// A flat floor of 8 x 8 seen from above; a slab hovers over its middle.
+class ShadowEffectsPixelTest : public GlSceneTest {
+protected:
+    void SetUp() override {
+        GlSceneTest::SetUp();
+        if (IsSkipped()) return;
+        engine::RenderSettings::ambientMode = engine::AmbientMode::Flat;
+        engine::RenderSettings::ambientLight = {0.5f, 0.5f, 0.5f, 1};
+        sun = engine::GameObject::Create("Sun")->AddComponent<engine::Light>();
+        sun->transform()->setEulerAngles({90, 0, 0});  // straight down
+        white = std::make_shared<engine::Texture2D>(1, 1);
+        material = engine::Material::Create(engine::ShaderKind::ChunkFancy, white);
+        AddMeshObject("floor", Quad({-4, 0, 4}, {8, 0, 0}, {0, 0, -8}), material);
+        slab = AddMeshObject("slab", Quad({-1, 2, 1}, {2, 0, 0}, {0, 0, -2}), material);
+        // Above, looking down; the camera's up points along +z.
+        cam = AddCamera({0, 10, 0}, {0, 0, 0.001f});
+        cam->fieldOfView = 60;
+    }
+    // An upward-facing quad: start, edge along x, edge along -z.
+    static std::shared_ptr<engine::Mesh> Quad(glm::vec3 start, glm::vec3 a, glm::vec3 b) {
+        auto m = std::make_shared<engine::Mesh>();
+        AddFace(*m, start, a, b, {0, 0}, Color32{200, 200, 200, 255});
+        // The slab must cast from its underside as well: add the downward face too.
+        AddFace(*m, start + b, a, -b, {0, 0}, Color32{200, 200, 200, 255});
+        m->RecalculateNormals();
+        m->RecalculateBounds();
+        return m;
+    }
+    engine::Light* sun = nullptr;
+    engine::Camera* cam = nullptr;
+    engine::GameObject* slab = nullptr;
+    std::shared_ptr<engine::Texture2D> white;
+    std::shared_ptr<engine::Material> material;
+};
+
+TEST_F(ShadowEffectsPixelTest, SoftShadowDarkensTheFloorUnderTheSlabOnly) {
+    // Hide the slab from the camera but not from the sun: a thin slab seen edge-on is
+    // awkward, so look at floor points beside the slab's outline instead.
+    sun->shadows = engine::LightShadows::None;
+    auto lit = RenderFrame();
+    sun->shadows = engine::LightShadows::Soft;
+    auto shadowed = RenderFrame();
+    // The slab covers the view's middle; its shadow falls straight down, under it, so
+    // compare a floor point in the open: unchanged, and the slab itself (lit from above).
+    EXPECT_NEAR(Brightness(At(shadowed, 4, 4)), Brightness(At(lit, 4, 4)), 6);
+    // Move the sun so that the shadow slides out from under the slab onto open floor.
+    sun->transform()->setEulerAngles({60, 0, 0});  // leaning towards +z
+    auto slanted = RenderFrame();
+    sun->shadows = engine::LightShadows::None;
+    auto slantedLit = RenderFrame();
+    int darkened = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (Brightness(At(slanted, x, y)) + 30 < Brightness(At(slantedLit, x, y))) ++darkened;
+    EXPECT_GT(darkened, 40) << "some open floor falls in the slab's shadow";
+}
+
+TEST_F(ShadowEffectsPixelTest, ShadowsNeedAShadowReceivingMaterial) {
+    sun->shadows = engine::LightShadows::Soft;
+    sun->transform()->setEulerAngles({60, 0, 0});
+    auto fancy = RenderFrame();
+    material->setShader(engine::ShaderKind::ChunkStandard);
+    auto standard = RenderFrame();
+    int differ = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) differ += Brightness(At(fancy, x, y)) + 30 < Brightness(At(standard, x, y));
+    EXPECT_GT(differ, 40);
+}
+
+TEST_F(ShadowEffectsPixelTest, BloomBrightensTheSurroundingsOfABrightPatchAndOffRestoresThem) {
+    sun->intensity = 1;
+    engine::RenderSettings::ambientLight = engine::Color::white();
+    auto* bloom = cam->gameObject()->AddComponent<engine::Bloom>();
+    bloom->threshold = 0.5f;
+    bloom->intensity = 1;
+    // Only the slab, white on black, in the middle of the view.
+    engine::Destroy(engine::GameObject::Find("floor"));
+    bloom->setEnabled(false);
+    auto plain = RenderFrame();
+    bloom->setEnabled(true);
+    auto bloomed = RenderFrame();
+    // A black point a little off the slab's edge (rows 25 to 39) picks up light.
+    Rgba nearEdgePlain = At(plain, 32, 21), nearEdgeBloom = At(bloomed, 32, 21);
+    EXPECT_LT(Brightness(nearEdgePlain), 10);
+    EXPECT_GT(Brightness(nearEdgeBloom), Brightness(nearEdgePlain) + 15);
+    bloom->setEnabled(false);
+    EXPECT_LT(Brightness(At(RenderFrame(), 32, 21)), 10);
+    EXPECT_EQ(system_->stats().postPasses, 0);
+}
+
+TEST_F(ShadowEffectsPixelTest, MotionBlurSmearsWhenTheCameraMovesAndNotWhenItStands) {
+    auto* blur = cam->gameObject()->AddComponent<engine::MotionBlur>();
+    blur->blurAmount = 1;
+    engine::Destroy(engine::GameObject::Find("floor"));
+    RenderFrame();
+    auto still = RenderFrame();
+    cam->transform()->setPosition({1.5f, 10, 0});
+    auto moving = RenderFrame();
+    blur->setEnabled(false);
+    auto sharp = RenderFrame();
+    // Standing still the blurred picture equals the plain one at the same pose: count the
+    // grey in-between pixels that smearing makes along the slab's edges.
+    auto inBetween = [](const std::vector<uint8_t>& px) {
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                int b = Brightness(At(px, x, y));
+                n += b > 60 && b < 450;
+            }
+        return n;
+    };
+    EXPECT_GT(inBetween(moving), inBetween(sharp) + 20);
+    EXPECT_LT(inBetween(still), inBetween(moving));
+}
+
+TEST_F(ShadowEffectsPixelTest, AmbientOcclusionDarkensTheFloorBesideAWallOnly) {
+    // A wall standing on the floor, seen at a slant; the floor along its foot darkens.
+    engine::Destroy(slab);
+    auto wall = std::make_shared<engine::Mesh>();
+    AddFace(*wall, {-4, 0, 0}, {8, 0, 0}, {0, 3, 0}, {0, 0}, Color32{200, 200, 200, 255});
+    wall->RecalculateNormals();
+    wall->RecalculateBounds();
+    AddMeshObject("wall", wall, material);
+    cam->transform()->setPosition({0, 4, 5});
+    cam->transform()->LookAt({0, 0, 0});
+    auto* ao = cam->gameObject()->AddComponent<engine::AmbientOcclusion>();
+    ao->intensity = 1;
+    ao->radius = 0.6f;
+    ao->setEnabled(false);
+    auto plain = RenderFrame();
+    ao->setEnabled(true);
+    auto occluded = RenderFrame();
+    int darker = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) darker += Brightness(At(occluded, x, y)) + 20 < Brightness(At(plain, x, y));
+    EXPECT_GT(darker, 10);
+    EXPECT_LT(darker, kSize * kSize / 2) << "occlusion is local, not a darkening of everything";
+}
+
+}  // namespace
