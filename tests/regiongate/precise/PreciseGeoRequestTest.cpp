@@ -21,11 +21,10 @@ protected:
             p.enableFallbackStrategies = false;
         });
     }
-    // The final record of the provider, as the failure log and statistics see it.
-    const APIStats& StatsOf(PreciseGeoValidator* v, const std::string& name) { return statistics(v).apiStats.at(name); }
-    VerificationStatistics statistics(PreciseGeoValidator* v) {
+    // The provider's statistics after the verification; `saved` keeps the whole record.
+    const APIStats& StatsOf(PreciseGeoValidator* v, const std::string& name) {
         saved = v->GetStatistics();
-        return saved;
+        return saved.apiStats.at(name);
     }
     VerificationStatistics saved;
 };
