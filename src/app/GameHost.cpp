@@ -5,15 +5,18 @@
 #include <memory>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/SdlInput.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/UiSystem.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -56,9 +59,17 @@ int RunGame(const CommandLine& cmd) {
     Window::setMain(window.get());
     Runtime runtime;
     runtime.quitHooks.push_back([] { Settings::Close(); });
-    runtime.AddSystem(std::make_shared<InputSystem>(std::make_shared<ScriptedInput>()));
+    // A window on screen gets the real keyboard, mouse and touches; headless runs are scripted.
+    bool onScreen = Window::main() && !cmd.headless;
+    std::shared_ptr<InputSource> input;
+    if (onScreen) input = std::make_shared<SdlInput>();
+    else input = std::make_shared<ScriptedInput>();
+    runtime.AddSystem(std::make_shared<InputSystem>(input));
     auto render = RenderSystem::ForWindow(window.get());
     runtime.AddSystem(render);
+    // After the 3D view: the interface is drawn over it (and counted when headless).
+    runtime.AddSystem(std::make_shared<ui::UiSystem>());
+    runtime.AddSystem(std::make_shared<AudioSystem>(onScreen ? AudioSystem::Choice::Auto : AudioSystem::Choice::Loopback));
     scenes::RegisterAll(runtime);
     std::string scene = cmd.scene.empty() ? scenes::StartScene() : cmd.scene;
     if (!runtime.HasScene(scene)) {
