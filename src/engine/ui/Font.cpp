@@ -33,6 +33,7 @@ struct Font::Impl {
     int penX = 0, penY = 0, shelfHeight = 0;
     bool dirty = true;
     bool overflowed = false;
+    int generation = 0;
 
     ~Impl() {
         if (face) FT_Done_Face(face);
@@ -55,6 +56,7 @@ struct Font::Impl {
         shelfHeight = kWhiteBlock;
         dirty = true;
         overflowed = false;
+        ++generation;
     }
 
     // A free spot for a w x h bitmap on the shelves; false when the atlas is full.
@@ -187,6 +189,8 @@ float Font::LineHeight(int pixelSize) {
     impl_->SetSize(std::clamp(pixelSize, 1, kMaxPixelSize));
     return static_cast<float>(impl_->face->size->metrics.height) / 64.0f;
 }
+
+int Font::generation() const { return impl_->generation; }
 
 const std::shared_ptr<Texture2D>& Font::atlas() const { return impl_->texture; }
 

@@ -23,7 +23,16 @@ TextLayoutSettings Text::Settings() const {
     return s;
 }
 
-TextLayout Text::Layout() const { return LayoutText(text, Settings()); }
+const TextLayout& Text::Layout() const {
+    TextLayoutSettings s = Settings();
+    int generation = s.font ? s.font->generation() : -1;
+    if (cache_.fontGeneration == generation && cache_.settings == s && cache_.text == text) return cache_.layout;
+    cache_.layout = LayoutText(text, s);
+    cache_.text = text;
+    cache_.settings = s;
+    cache_.fontGeneration = generation;
+    return cache_.layout;
+}
 
 void Text::Populate(VertexHelper& vh) const {
     for (const GlyphQuad& q : Layout().quads) vh.AddQuad(q.position, q.uv, DrawColor(q.color));

@@ -27,12 +27,19 @@ public:
     // The size the text needs: its widest line and all its lines, in canvas units.
     float preferredWidth() const;
     float preferredHeight() const;
-    // The text laid out in its rectangle, in local units.
-    TextLayout Layout() const;
+    // The text laid out in its rectangle, in local units; kept until something it depends on changes.
+    const TextLayout& Layout() const;
 
 private:
+    struct Cache {
+        std::string text;
+        TextLayoutSettings settings;
+        int fontGeneration = -1;
+        TextLayout layout;
+    };
     Font* activeFont() const;
     TextLayoutSettings Settings() const;
+    mutable Cache cache_;
 };
 
 }  // namespace engine::ui

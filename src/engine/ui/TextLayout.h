@@ -27,6 +27,8 @@ struct TextLayoutSettings {
     float lineSpacing = 1;
     bool richText = true;
     Color color = Color::white();
+
+    bool operator==(const TextLayoutSettings&) const = default;
 };
 
 struct GlyphQuad {

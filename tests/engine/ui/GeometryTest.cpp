@@ -160,6 +160,23 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheBlock) {
     }
 }
 
+TEST_F(TextLayoutTest, AKeptLayoutFollowsEveryChange) {
+    Text* t = MakeText("ab", {300, 100});
+    ASSERT_EQ(t->Layout().quads.size(), 2u);
+    t->text = "abc";
+    EXPECT_EQ(t->Layout().quads.size(), 3u);
+    t->color = Color::red();
+    EXPECT_EQ(t->Layout().quads[0].color, Color::red());
+    float x = t->Layout().quads[0].position.x;
+    t->alignment = TextAnchor::UpperRight;
+    EXPECT_GT(t->Layout().quads[0].position.x, x);
+    t->rectTransform()->sizeDelta = {12, 100};  // narrower than one letter: a line each
+    EXPECT_EQ(t->Layout().lineCount, 3);
+    Rect before = t->Layout().quads[0].uv;
+    canvas->scaleFactor = 2;  // glyphs rasterised at twice the size
+    EXPECT_NE(t->Layout().quads[0].uv, before);
+}
+
 TEST_F(UiScene, FrameBatchesGraphicsThatShareATexture) {
     if (!Font::Default()) GTEST_SKIP() << "no system font";
     auto other = std::make_shared<Texture2D>(4, 4);
