@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     provider.responseParser = kParsers[reader];
     precise::APIDetail detail;
     std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
-    bool accepted = precise::ParseAPIResponse(provider, body, detail, kMappings, [](const std::string&, precise::LogType) {});
+    bool accepted =
+        precise::ParseAPIResponse(provider, body, detail, kMappings, [](const std::string&, precise::LogType) {});
     if (!accepted) return 0;
     size_t length = precise::utf8::Length(detail.city);
     if (length < 2 || length > 20 || !precise::IsValidCityName(detail.city)) std::abort();

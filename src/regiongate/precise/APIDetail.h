@@ -20,8 +20,8 @@ struct APIDetail {
     float responseTime = 0;
     DateTime timestamp = DateTime::min();
     std::string error;
-    BW_JSON_FIELDS(apiName, city, province, country, ip, confidence, isValid, status, rawData, responseTime,
-                   timestamp, error)
+    BW_JSON_FIELDS(apiName, city, province, country, ip, confidence, isValid, status, rawData, responseTime, timestamp,
+                   error)
 };
 
 }  // namespace precise

@@ -167,11 +167,10 @@ bool ContainsChineseCharacters(std::string_view text) { return utf8::ContainsChi
 
 std::string TranslateCityToChinese(std::string_view englishCity) {
     static const std::array<std::pair<std::string_view, std::string_view>, 20> kCities = {{
-        {"Beijing", "北京"},   {"Shanghai", "上海"}, {"Guangzhou", "广州"}, {"Shenzhen", "深圳"},
-        {"Hangzhou", "杭州"},  {"Chengdu", "成都"},  {"Chongqing", "重庆"}, {"Wuhan", "武汉"},
-        {"Nanjing", "南京"},   {"Xi'an", "西安"},    {"Xian", "西安"},      {"Suzhou", "苏州"},
-        {"Changsha", "长沙"},  {"Xiamen", "厦门"},   {"Dongguan", "东莞"},  {"Fuzhou", "福州"},
-        {"Tianjin", "天津"},   {"Ningbo", "宁波"},   {"Qingdao", "青岛"},   {"Dalian", "大连"},
+        {"Beijing", "北京"}, {"Shanghai", "上海"},  {"Guangzhou", "广州"}, {"Shenzhen", "深圳"}, {"Hangzhou", "杭州"},
+        {"Chengdu", "成都"}, {"Chongqing", "重庆"}, {"Wuhan", "武汉"},     {"Nanjing", "南京"},  {"Xi'an", "西安"},
+        {"Xian", "西安"},    {"Suzhou", "苏州"},    {"Changsha", "长沙"},  {"Xiamen", "厦门"},   {"Dongguan", "东莞"},
+        {"Fuzhou", "福州"},  {"Tianjin", "天津"},   {"Ningbo", "宁波"},    {"Qingdao", "青岛"},  {"Dalian", "大连"},
     }};
     for (const auto& [english, chinese] : kCities)
         if (english == englishCity) return std::string(chinese);

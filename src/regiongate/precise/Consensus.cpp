@@ -1,11 +1,11 @@
 #include "regiongate/precise/Consensus.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "regiongate/precise/CityNames.h"
 
@@ -13,8 +13,8 @@ namespace precise {
 namespace {
 // Equal within a millionth of the larger magnitude, as the scores are float sums.
 bool Approximately(float a, float b) {
-    float tolerance = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)),
-                               std::numeric_limits<float>::denorm_min() * 8);
+    float tolerance =
+        std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
     return std::fabs(b - a) < tolerance;
 }
 

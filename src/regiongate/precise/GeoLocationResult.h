@@ -33,9 +33,9 @@ struct GeoLocationResult {
     std::vector<APIDetail> apiDetails;
     std::string errorMessage;
     std::string rawDataHash;
-    BW_JSON_FIELDS(success, ip, originalCity, normalizedCity, province, country, countryCode, timezone, isp,
-                   latitude, longitude, confidence, dataSource, isConsensusReached, consensusCount, isBlocked,
-                   accessAllowed, blockedReason, alternativeCity, timestamp, apiDetails, errorMessage, rawDataHash)
+    BW_JSON_FIELDS(success, ip, originalCity, normalizedCity, province, country, countryCode, timezone, isp, latitude,
+                   longitude, confidence, dataSource, isConsensusReached, consensusCount, isBlocked, accessAllowed,
+                   blockedReason, alternativeCity, timestamp, apiDetails, errorMessage, rawDataHash)
 };
 
 }  // namespace precise

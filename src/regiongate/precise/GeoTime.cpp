@@ -1,8 +1,8 @@
 #include "regiongate/precise/GeoTime.h"
 
-#include <ctime>
-
 #include <fmt/format.h>
+
+#include <ctime>
 
 namespace precise {
 namespace {

@@ -12,10 +12,14 @@ namespace fs = std::filesystem;
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Info: return "Info";
-        case LogType::Warning: return "Warning";
-        case LogType::Error: return "Error";
-        case LogType::Success: return "Success";
+        case LogType::Info:
+            return "Info";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Error:
+            return "Error";
+        case LogType::Success:
+            return "Success";
     }
     return "Info";
 }
@@ -27,10 +31,14 @@ std::string FormatLogLine(DateTime time, LogType type, std::string_view message)
 void EchoToDebugLog(LogType type, const std::string& message) {
     const std::string line = "[GeoValidator] " + message;
     switch (type) {
-        case LogType::Info: return engine::Debug::Log(line);
-        case LogType::Warning: return engine::Debug::LogWarning(line);
-        case LogType::Error: return engine::Debug::LogError(line);
-        case LogType::Success: return engine::Debug::Log("<color=green>" + line + "</color>");
+        case LogType::Info:
+            return engine::Debug::Log(line);
+        case LogType::Warning:
+            return engine::Debug::LogWarning(line);
+        case LogType::Error:
+            return engine::Debug::LogError(line);
+        case LogType::Success:
+            return engine::Debug::Log("<color=green>" + line + "</color>");
     }
 }
 

@@ -74,8 +74,8 @@ std::optional<std::string> PcreRegex::ReplaceAll(std::string_view subject, std::
     for (int attempt = 0; attempt < 2; ++attempt) {
         PCRE2_SIZE length = out.size();
         int rc = pcre2_substitute(impl_->code, Units(subject), subject.size(), 0, options, nullptr, impl_->context,
-                                  Units(replacement), replacement.size(),
-                                  reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+                                  Units(replacement), replacement.size(), reinterpret_cast<PCRE2_UCHAR*>(out.data()),
+                                  &length);
         if (rc >= 0) {
             out.resize(length);
             return out;

@@ -1,9 +1,9 @@
 #include "regiongate/precise/PreciseGeoValidator.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
@@ -172,7 +172,9 @@ Routine PreciseGeoValidator::VerificationRoutine(std::optional<std::string> cust
     const std::string target = customIP.value_or(GetDefaultIP());
     if (CompleteFromCache(target)) co_return;
 
-    std::vector<size_t> providers = GetActiveAPIProviders(apiProviders, Logger());
+    std::vector<ChosenProvider> providers;
+    for (size_t index : GetActiveAPIProviders(apiProviders, Logger()))
+        providers.push_back({index, apiProviders[index]});
     if (providers.empty()) {
         HandleVerificationFailure("没有可用的API提供商", target);
         co_return;
@@ -227,13 +229,14 @@ bool PreciseGeoValidator::CompleteFromCache(const std::string& target) {
     return true;
 }
 
-Routine PreciseGeoValidator::AskInParallel(std::shared_ptr<VerificationRun> run, std::vector<size_t> providers) {
+Routine PreciseGeoValidator::AskInParallel(std::shared_ptr<VerificationRun> run,
+                                           std::vector<ChosenProvider> providers) {
     // Below one running request nothing could ever start.
     const int limit = std::max(1, maxParallelRequests);
-    for (size_t index : providers) {
+    for (auto& chosen : providers) {
         while (run->running >= limit) co_await NextFrame();
-        RoutineHandle request = StartRoutine(
-            ExecuteAPIRequest(index, run->target, [this, run](const APIDetail& d) { OnRequestFinished(*run, d); }));
+        RoutineHandle request = StartRoutine(ExecuteAPIRequest(
+            std::move(chosen), run->target, [this, run](const APIDetail& d) { OnRequestFinished(*run, d); }));
         run->waitList.push_back(request);
         activeCoroutines.push_back(request);
         run->running += 1;
@@ -254,8 +257,8 @@ Routine PreciseGeoValidator::WaitForAllRequests(std::shared_ptr<VerificationRun>
     const double start = engine::Time::time;
     while (!run->waitList.empty() && engine::Time::time - start < timeout) {
         for (size_t i = run->waitList.size(); i-- > 0;) {
-            bool active = std::find(activeCoroutines.begin(), activeCoroutines.end(), run->waitList[i]) !=
-                          activeCoroutines.end();
+            bool active =
+                std::find(activeCoroutines.begin(), activeCoroutines.end(), run->waitList[i]) != activeCoroutines.end();
             if (!active) run->waitList.erase(run->waitList.begin() + static_cast<std::ptrdiff_t>(i));
         }
         co_await NextFrame();
@@ -266,13 +269,14 @@ Routine PreciseGeoValidator::WaitForAllRequests(std::shared_ptr<VerificationRun>
     }
 }
 
-Routine PreciseGeoValidator::AskOneAfterAnother(std::shared_ptr<VerificationRun> run, std::vector<size_t> providers) {
-    for (size_t index : providers) {
+Routine PreciseGeoValidator::AskOneAfterAnother(std::shared_ptr<VerificationRun> run,
+                                                std::vector<ChosenProvider> providers) {
+    for (auto& chosen : providers) {
         // The request routine always hands over its record before it ends; nothing else
         // can stop it, so its end is the moment the record is there.
         auto kept = std::make_shared<std::optional<APIDetail>>();
         RoutineHandle request =
-            StartRoutine(ExecuteAPIRequest(index, run->target, [kept](const APIDetail& d) { *kept = d; }));
+            StartRoutine(ExecuteAPIRequest(std::move(chosen), run->target, [kept](const APIDetail& d) { *kept = d; }));
         co_await request;
         if (*kept) OnRequestFinished(*run, **kept);
     }
@@ -315,9 +319,10 @@ void PreciseGeoValidator::HandleVerificationFailure(const std::string& error, co
 
 // ---- one provider --------------------------------------------------------------------------
 
-Routine PreciseGeoValidator::ExecuteAPIRequest(size_t providerIndex, std::string ip, RequestCallback callback) {
-    // The provider as it is now; its counters are kept on the live entry.
-    const APIProvider provider = apiProviders[providerIndex];
+Routine PreciseGeoValidator::ExecuteAPIRequest(ChosenProvider chosen, std::string ip, RequestCallback callback) {
+    // Asked as it was chosen; its counters are kept on the live entry, if it is still there.
+    const APIProvider& provider = chosen.provider;
+    const size_t providerIndex = chosen.index;
     Stopwatch stopwatch;
     stopwatch.Restart();
     APIDetail detail;
@@ -329,7 +334,8 @@ Routine PreciseGeoValidator::ExecuteAPIRequest(size_t providerIndex, std::string
             callback(detail);
             co_return;
         }
-        RequestRelease request{engine::Http::Send(CreateWebRequest(provider, BuildAPIURL(provider, ip, LocalTicks(Now()))))};
+        RequestRelease request{
+            engine::Http::Send(CreateWebRequest(provider, BuildAPIURL(provider, ip, LocalTicks(Now()))))};
         co_await engine::WaitForHttp(request.op);
         stopwatch.Stop();  // not restarted: the time up to the end of the first attempt
         detail.responseTime = static_cast<float>(stopwatch.ElapsedSeconds());
@@ -346,7 +352,8 @@ Routine PreciseGeoValidator::ExecuteAPIRequest(size_t providerIndex, std::string
         if (APIProvider* live = LiveProvider(providerIndex, provider.name)) live->failureCount += 1;
         if (attempt < provider.maxRetries) {
             float delay = provider.retryDelay * std::pow(2.0f, static_cast<float>(attempt));
-            LogMessage(fmt::format("{0} 第{1}次重试，等待{2:.1f}秒", provider.name, attempt + 1, delay), LogType::Warning);
+            LogMessage(fmt::format("{0} 第{1}次重试，等待{2:.1f}秒", provider.name, attempt + 1, delay),
+                       LogType::Warning);
             co_await engine::WaitForSeconds(delay);
         }
     }

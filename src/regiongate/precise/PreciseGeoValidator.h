@@ -93,6 +93,11 @@ public:
 
 private:
     struct VerificationRun;
+    // A provider as it was when the verification chose it, and where its counters live.
+    struct ChosenProvider {
+        size_t index;
+        APIProvider provider;
+    };
     using RequestCallback = std::function<void(const APIDetail&)>;
 
     void InitializeValidator();
@@ -106,15 +111,15 @@ private:
 
     engine::Routine VerificationRoutine(std::optional<std::string> customIP);
     bool CompleteFromCache(const std::string& target);
-    engine::Routine AskInParallel(std::shared_ptr<VerificationRun> run, std::vector<size_t> providers);
-    engine::Routine AskOneAfterAnother(std::shared_ptr<VerificationRun> run, std::vector<size_t> providers);
+    engine::Routine AskInParallel(std::shared_ptr<VerificationRun> run, std::vector<ChosenProvider> providers);
+    engine::Routine AskOneAfterAnother(std::shared_ptr<VerificationRun> run, std::vector<ChosenProvider> providers);
     engine::Routine WatchRequest(engine::RoutineHandle request, std::shared_ptr<VerificationRun> run);
     engine::Routine WaitForAllRequests(std::shared_ptr<VerificationRun> run, float timeout);
     void OnRequestFinished(VerificationRun& run, const APIDetail& detail);
     void CompleteVerification(GeoLocationResult result, const std::string& target);
     void HandleVerificationFailure(const std::string& error, const std::string& ip);
 
-    engine::Routine ExecuteAPIRequest(size_t providerIndex, std::string ip, RequestCallback callback);
+    engine::Routine ExecuteAPIRequest(ChosenProvider chosen, std::string ip, RequestCallback callback);
     bool ReadAttempt(const APIProvider& provider, const engine::HttpResponse& response, APIDetail& detail);
     APIProvider* LiveProvider(size_t index, const std::string& name);
 

@@ -1,8 +1,8 @@
 #include "regiongate/precise/ProviderRequests.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "regiongate/common/GeoServices.h"
 

@@ -25,9 +25,8 @@ void CacheValidationResult(std::vector<ValidationCache>& cache, int maxEntries, 
                            const std::string& ip, const GeoLocationResult& result, DateTime now) {
     if (!cache.empty() && static_cast<int>(cache.size()) >= maxEntries) {
         // min_element keeps the first of equal times.
-        auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
-            return a.cachedTime < b.cachedTime;
-        });
+        auto oldest = std::min_element(cache.begin(), cache.end(),
+                                       [](const auto& a, const auto& b) { return a.cachedTime < b.cachedTime; });
         cache.erase(oldest);
     }
     PutCacheEntry(cache, ValidationCache{ip, result, now, cacheDurationHours, 1});

@@ -1,12 +1,11 @@
 // Reading providers' answers: the tolerant extractor, each layout, the city check and
 // the translation table; hostile text is a rejected answer, never a crash.
-#include "regiongate/precise/AnswerReaders.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "regiongate/precise/AnswerReaders.h"
 #include "regiongate/precise/CityNames.h"
 
 namespace precise {
@@ -28,18 +27,17 @@ INSTANTIATE_TEST_SUITE_P(
     Members, PreciseExtractJSONValueTest,
     ::testing::Values(ExtractCase{R"({"city":"上海"})", "city", "上海"},
                       ExtractCase{R"({ "city" :  "Chengdu" , "x":1})", "city", "Chengdu"},
-                      ExtractCase{R"({"City":"Wuhan"})", "city", "Wuhan"},  // keys are case-free
+                      ExtractCase{R"({"City":"Wuhan"})", "city", "Wuhan"},                // keys are case-free
                       ExtractCase{R"({"regionName":"四川省"})", "region", std::nullopt},  // whole keys only
                       ExtractCase{R"({"lat":39.9042,"lon":116.4})", "lat", "39.9042"},
                       ExtractCase{R"({"lon":116.4})", "lon", "116.4"},
                       ExtractCase{R"({"isProxy":false})", "isProxy", "false"},
                       ExtractCase{R"({"city":null,"x":1})", "city", std::nullopt},  // null names nothing
-                      ExtractCase{R"({"city":""})", "city", ""},
-                      ExtractCase{R"({"city":  42 })", "city", "42"},
+                      ExtractCase{R"({"city":""})", "city", ""}, ExtractCase{R"({"city":  42 })", "city", "42"},
                       ExtractCase{R"({"a":{"city":"深圳"}})", "city", "深圳"},
                       ExtractCase{R"({"city":"北京","city":"上海"})", "city", "北京"},
-                      ExtractCase{R"({"city":")", "city", std::nullopt},  // truncated string
-                      ExtractCase{R"({"city":"abc)", "city", "\"abc"},  // unfinished string taken as it is
+                      ExtractCase{R"({"city":")", "city", std::nullopt},             // truncated string
+                      ExtractCase{R"({"city":"abc)", "city", "\"abc"},               // unfinished string taken as it is
                       ExtractCase{"{\"city\":\"\xE5\x8C\"}", "city", std::nullopt},  // broken UTF-8
                       ExtractCase{R"(not json at all)", "city", std::nullopt},
                       ExtractCase{R"({"a.b":"x"})", "a.b", "x"},  // keys are literal text, not patterns
@@ -75,8 +73,8 @@ TEST_F(PreciseReaderTest, IpApiTakesItsChineseFields) {
 }
 
 TEST_F(PreciseReaderTest, IpApiFailureStatusCarriesTheServiceMessage) {
-    EXPECT_FALSE(ParseIPAPIResponse(R"({"status":"fail","message":"private range","query":"10.0.0.1"})", detail,
-                                    mappings));
+    EXPECT_FALSE(
+        ParseIPAPIResponse(R"({"status":"fail","message":"private range","query":"10.0.0.1"})", detail, mappings));
     EXPECT_EQ(detail.error, "private range");
     detail = {};
     EXPECT_FALSE(ParseIPAPIResponse(R"({"status":"fail","city":"北京"})", detail, mappings));
@@ -138,8 +136,8 @@ TEST_F(PreciseReaderTest, GenericReaderTriesItsKeysInOrder) {
     EXPECT_EQ(detail.ip, "9.9.9.9");
     EXPECT_FLOAT_EQ(detail.confidence, 0.6f);
     detail = {};
-    ASSERT_TRUE(ParseGenericResponse(R"({"province":"甲","region":"乙","city":"青岛","query":"1.1.1.1","ip":"2.2.2.2"})",
-                                     detail, mappings));
+    ASSERT_TRUE(ParseGenericResponse(
+        R"({"province":"甲","region":"乙","city":"青岛","query":"1.1.1.1","ip":"2.2.2.2"})", detail, mappings));
     EXPECT_EQ(detail.province, "乙") << "region comes before province";
     EXPECT_EQ(detail.ip, "2.2.2.2") << "ip comes before query";
 }
@@ -156,8 +154,7 @@ TEST_F(PreciseReaderTest, ParseAPIResponseChoosesByParserName) {
         provider.name = "p";
         provider.responseParser = parser;
         detail = {};
-        ASSERT_TRUE(ParseAPIResponse(provider, body, detail, mappings, [](const std::string&, LogType) {}))
-            << parser;
+        ASSERT_TRUE(ParseAPIResponse(provider, body, detail, mappings, [](const std::string&, LogType) {})) << parser;
         EXPECT_EQ(detail.city, city) << parser;
     }
 }
@@ -179,20 +176,16 @@ TEST_P(PreciseValidateAPIDetailTest, ChecksLengthAndCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cities, PreciseValidateAPIDetailTest,
-    ::testing::Values(ValidationCase{"", false, "城市信息为空"},
-                      ValidationCase{"京", false, "城市名长度异常: 京"},
-                      ValidationCase{"北京市", true, ""},
-                      ValidationCase{"市", false, "城市名长度异常: "},
+    ::testing::Values(ValidationCase{"", false, "城市信息为空"}, ValidationCase{"京", false, "城市名长度异常: 京"},
+                      ValidationCase{"北京市", true, ""}, ValidationCase{"市", false, "城市名长度异常: "},
                       ValidationCase{"Abcdefghijklmnopqrst", true, ""},
                       ValidationCase{"Abcdefghijklmnopqrstu", false, "城市名长度异常: Abcdefghijklmnopqrstu"},
                       ValidationCase{"一二三四五六七八九十一二三四五六七八九十", true, ""},
-                      ValidationCase{"District 9", true, ""},
-                      ValidationCase{"Area51", true, ""},
+                      ValidationCase{"District 9", true, ""}, ValidationCase{"Area51", true, ""},
                       ValidationCase{"Wu,han", false, "城市名包含无效字符: Wu,han"},
                       ValidationCase{"St. Paul", false, "城市名包含无效字符: St.Paul"},
                       ValidationCase{"Xi'an", false, "城市名包含无效字符: Xi'an"},
-                      ValidationCase{"Saint-Denis", true, ""},
-                      ValidationCase{"阿·勒泰", true, ""},
+                      ValidationCase{"Saint-Denis", true, ""}, ValidationCase{"阿·勒泰", true, ""},
                       ValidationCase{"<script>", false, "城市名包含无效字符: <script>"}));
 
 TEST(PreciseValidateAPIDetailTest, DigitsAndLettersOfAnyScriptPass) {

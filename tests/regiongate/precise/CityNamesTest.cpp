@@ -1,7 +1,7 @@
 // City-name normalisation and the block-list rule of the precise validator.
-#include "regiongate/precise/CityNames.h"
-
 #include <gtest/gtest.h>
+
+#include "regiongate/precise/CityNames.h"
 
 namespace precise {
 namespace {
@@ -24,8 +24,8 @@ INSTANTIATE_TEST_SUITE_P(Names, PreciseNormalizeCityNameTest,
                                            NameCase{"杭州市", "杭州"}, NameCase{"Xi an", "Xian"},
                                            NameCase{"  深圳市 ", "深圳"}, NameCase{"\u3000Shenzhen\t", "深圳"},
                                            NameCase{"香港特别行政区", "香港"},
-                                           NameCase{"延边朝鲜族自治州", "延边朝鲜族"},
-                                           NameCase{"昌平区", "昌平"}, NameCase{"大兴县", "大兴"},
+                                           NameCase{"延边朝鲜族自治州", "延边朝鲜族"}, NameCase{"昌平区", "昌平"},
+                                           NameCase{"大兴县", "大兴"},
                                            // only one suffix goes
                                            NameCase{"某区市", "某区"}, NameCase{"市", ""}, NameCase{"", ""},
                                            NameCase{"Hangzhou", "Hangzhou"}, NameCase{"New  York", "NewYork"}));
@@ -42,7 +42,9 @@ TEST(PreciseNormalizeCityNameTest, FirstMatchingMappingWins) {
 }
 
 TEST(PreciseNormalizeCityNameTest, BrokenUtf8IsKeptRatherThanLost) {
-    std::string broken = "\xE5\x8C" "ab";
+    std::string broken =
+        "\xE5\x8C"
+        "ab";
     EXPECT_EQ(NormalizeCityName(broken, {}), broken);
 }
 
@@ -62,9 +64,8 @@ TEST_P(PreciseBlockListTest, MatchesExactlyOrByContainment) {
 INSTANTIATE_TEST_SUITE_P(Cities, PreciseBlockListTest,
                          ::testing::Values(BlockCase{"北京", true}, BlockCase{"北京市", true},
                                            BlockCase{"Peking", true}, BlockCase{"北京朝阳", true},
-                                           BlockCase{"州", true}, BlockCase{"市", true},
-                                           BlockCase{"杭州市", true}, BlockCase{"Hangzhou", false},
-                                           BlockCase{"天津", false}, BlockCase{"", false},
+                                           BlockCase{"州", true}, BlockCase{"市", true}, BlockCase{"杭州市", true},
+                                           BlockCase{"Hangzhou", false}, BlockCase{"天津", false}, BlockCase{"", false},
                                            BlockCase{"Shanghai", true}, BlockCase{"Chengdu", false},
                                            BlockCase{"上海浦东", true}));
 

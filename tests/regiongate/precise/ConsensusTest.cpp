@@ -1,12 +1,11 @@
 // Weighted consensus over the providers' answers, the block decision and the guess from
 // the address, with exact figures.
-#include "regiongate/precise/Consensus.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "regiongate/precise/CityNames.h"
+#include "regiongate/precise/Consensus.h"
 #include "regiongate/precise/ResultRules.h"
 
 namespace precise {
@@ -66,8 +65,8 @@ TEST_F(PreciseConsensusTest, FourAnswersForBeijingReachConsensusAndAreBlocked) {
 
 TEST_F(PreciseConsensusTest, ATieGoesToTheCityThatAppearedFirst) {
     providers = {Weighted("A", 1), Weighted("B", 1), Weighted("C", 1), Weighted("D", 1)};
-    auto result = Analyze({Answer("A", "上海", 0.8f), Answer("B", "杭州", 0.8f), Answer("C", "杭州", 0.8f),
-                           Answer("D", "上海", 0.8f)});
+    auto result = Analyze(
+        {Answer("A", "上海", 0.8f), Answer("B", "杭州", 0.8f), Answer("C", "杭州", 0.8f), Answer("D", "上海", 0.8f)});
     EXPECT_EQ(result.normalizedCity, "上海");
     EXPECT_FALSE(result.isConsensusReached);
     EXPECT_EQ(result.consensusCount, 2);

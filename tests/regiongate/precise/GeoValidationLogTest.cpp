@@ -1,6 +1,4 @@
 // The log's line form and the log file, which never leaves the data folder.
-#include "regiongate/precise/GeoValidationLog.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <sstream>
 
 #include "engine/platform/Debug.h"
+#include "regiongate/precise/GeoValidationLog.h"
 #include "regiongate/precise/PcreRegex.h"
 
 namespace precise {
@@ -66,8 +65,8 @@ TEST_F(PreciseLogFileTest, AppendsInsideTheDataFolder) {
 
 TEST_F(PreciseLogFileTest, RefusesEveryWayOut) {
     fs::create_symlink(root, data / "link");
-    const std::vector<std::string> names = {"../outside.txt", (root / "outside.txt").string(), "link/outside.txt",
-                                            "", ".", "sub/../../outside.txt"};
+    const std::vector<std::string> names = {
+        "../outside.txt", (root / "outside.txt").string(), "link/outside.txt", "", ".", "sub/../../outside.txt"};
     for (const auto& name : names) {
         auto failure = AppendToLogFile(data, name, "secret log");
         ASSERT_TRUE(failure) << name;

@@ -4,9 +4,9 @@
 
 #include <chrono>
 
+#include "PreciseGeoTestSupport.h"
 #include "engine/platform/Debug.h"
 #include "engine/settings/Settings.h"
-#include "PreciseGeoTestSupport.h"
 #include "regiongate/precise/ResultCache.h"
 
 namespace precise::testing {

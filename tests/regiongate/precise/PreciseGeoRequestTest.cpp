@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "PreciseGeoTestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
 #include "engine/settings/Settings.h"
-#include "PreciseGeoTestSupport.h"
 
 namespace precise::testing {
 namespace {
@@ -78,7 +78,8 @@ TEST_P(PreciseRetryScheduleTest, BacksOffByPowersOfTwoAndCallsBackOnce) {
         if (e.message.find(" 第") != std::string::npos) waits.push_back(e.message);
     ASSERT_EQ(waits.size(), GetParam().waits.size());
     for (size_t i = 0; i < waits.size(); ++i)
-        EXPECT_EQ(waits[i], "[GeoValidator] P 第" + std::to_string(i + 1) + "次重试，等待" + GetParam().waits[i] + "秒");
+        EXPECT_EQ(waits[i],
+                  "[GeoValidator] P 第" + std::to_string(i + 1) + "次重试，等待" + GetParam().waits[i] + "秒");
     EXPECT_EQ(log.Count(engine::LogLevel::Warning) - static_cast<int>(waits.size()), 1) << "one failure line";
     EXPECT_TRUE(log.Contains("[GeoValidator] API P 请求失败: HTTP 500: "));
     EXPECT_EQ(v->apiProviders[0].failureCount, GetParam().maxRetries + 1);
@@ -98,7 +99,8 @@ TEST_F(PreciseGeoRequestTest, TimedOutAttemptsAreRetriedAndReportedOnce) {
     ASSERT_GT(Verify(v, std::nullopt, 2.0f), 0);
     EXPECT_EQ(ipInfo.Requests().size(), 2u);
     int failureLines = 0;
-    for (const auto& e : log.entries()) failureLines += e.message.rfind("[GeoValidator] API Slow 请求失败: HTTP ", 0) == 0;
+    for (const auto& e : log.entries())
+        failureLines += e.message.rfind("[GeoValidator] API Slow 请求失败: HTTP ", 0) == 0;
     EXPECT_EQ(failureLines, 1);
     EXPECT_EQ(StatsOf(v, "Slow").failedRequests, 1);
     EXPECT_EQ(v->apiProviders[0].failureCount, 2);
@@ -122,8 +124,8 @@ TEST_P(PreciseFailedAttemptTest, IsReportedAndNeverAnAnswer) {
     ASSERT_GT(Verify(v, "1.2.3.4"), 0);
     EXPECT_EQ(events.failed, (std::vector<std::string>{"所有API请求都失败了"}));
     EXPECT_TRUE(events.completed.empty());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, std::string("[GeoValidator] API P 请求失败: ") +
-                                                            GetParam().errorStart))
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, std::string("[GeoValidator] API P 请求失败: ") + GetParam().errorStart))
         << GetParam().name;
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[GeoValidator] 验证失败: 所有API请求都失败了 (IP: 1.2.3.4)"));
     const APIStats& stats = StatsOf(v, "P");
@@ -138,25 +140,25 @@ std::string Huge() { return R"({"city":"北京","pad":")" + std::string(2 << 20,
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PreciseFailedAttemptTest,
-    ::testing::Values(
-        FailureCase{"server error", Reply::Status(500, R"({"city":"北京"})"), "HTTP 500: "},
-        FailureCase{"not found", Reply::Status(404), "HTTP 404: "},
-        FailureCase{"no content", Reply::Status(204), "HTTP 204: "},
-        FailureCase{"closed", Reply::Close(), "HTTP 0: "},
-        FailureCase{"garbage", Reply::Raw("\x01\x02 garbage\r\n\r\n"), "HTTP "},
-        FailureCase{"truncated", Reply::Truncated(R"({"city":"北)", 400), "HTTP "},
-        FailureCase{"too large", Reply::Json(Huge()), "HTTP 200: "},
-        FailureCase{"slow trickle", Reply::Json(R"({"city":"北京"})").Trickle(std::chrono::milliseconds(400)),
-                    "HTTP "},
-        FailureCase{"plain text", Reply::Text("hello"), "城市信息为空"},
-        FailureCase{"json null city", Reply::Json(R"({"city":null})"), "城市信息为空"},
-        FailureCase{"wrong type", Reply::Json(R"({"city":["北京"]})"), "城市名包含无效字符: "},
-        FailureCase{"one character", Reply::Json(R"({"city":"京"})"), "城市名长度异常: 京"},
-        FailureCase{"invalid utf-8", Reply::Json("{\"city\":\"\xFF\xFE\xFD\"}"), "城市名包含无效字符: "},
-        FailureCase{"markup", Reply::Json(R"({"city":"<b>x</b>"})"), "城市名包含无效字符: "}),
+    ::testing::Values(FailureCase{"server error", Reply::Status(500, R"({"city":"北京"})"), "HTTP 500: "},
+                      FailureCase{"not found", Reply::Status(404), "HTTP 404: "},
+                      FailureCase{"no content", Reply::Status(204), "HTTP 204: "},
+                      FailureCase{"closed", Reply::Close(), "HTTP 0: "},
+                      FailureCase{"garbage", Reply::Raw("\x01\x02 garbage\r\n\r\n"), "HTTP "},
+                      FailureCase{"truncated", Reply::Truncated(R"({"city":"北)", 400), "HTTP "},
+                      FailureCase{"too large", Reply::Json(Huge()), "HTTP 200: "},
+                      FailureCase{"slow trickle",
+                                  Reply::Json(R"({"city":"北京"})").Trickle(std::chrono::milliseconds(400)), "HTTP "},
+                      FailureCase{"plain text", Reply::Text("hello"), "城市信息为空"},
+                      FailureCase{"json null city", Reply::Json(R"({"city":null})"), "城市信息为空"},
+                      FailureCase{"wrong type", Reply::Json(R"({"city":["北京"]})"), "城市名包含无效字符: "},
+                      FailureCase{"one character", Reply::Json(R"({"city":"京"})"), "城市名长度异常: 京"},
+                      FailureCase{"invalid utf-8", Reply::Json("{\"city\":\"\xFF\xFE\xFD\"}"), "城市名包含无效字符: "},
+                      FailureCase{"markup", Reply::Json(R"({"city":"<b>x</b>"})"), "城市名包含无效字符: "}),
     [](const auto& info) {
         std::string n = info.param.name;
-        std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        std::replace_if(
+            n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return n;
     });
 
@@ -190,7 +192,8 @@ TEST_F(PreciseGeoRequestTest, TheKeyIsSentButNeverLoggedOrStored) {
     ipGeolocation.RouteSequence(
         "/ipgeo", {Reply::Status(403, R"({"message":"apiKey=)" + key + R"( is over quota"})"),
                    Reply::Json(R"({"ip":"8.8.8.8","country_name":"China","state_prov":"Beijing","city":"Tianjin",)"
-                               R"("note":"served for )" + key + R"("})")});
+                               R"("note":"served for )" +
+                               key + R"("})")});
     APIProvider provider = GetDefaultAPIProviders()[4];
     provider.apiKey = key;
     provider.maxRetries = 1;

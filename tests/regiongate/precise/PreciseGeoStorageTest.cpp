@@ -1,6 +1,4 @@
 // The four stored records: their JSON form, what a load gives back, and bad values.
-#include "regiongate/precise/PreciseGeoStorage.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 
 #include "engine/settings/Settings.h"
 #include "regiongate/precise/CityNames.h"
+#include "regiongate/precise/PreciseGeoStorage.h"
 
 namespace precise {
 namespace {
@@ -118,16 +117,17 @@ TEST_P(PreciseBadStoredValueTest, IsReportedAndIgnored) {
     EXPECT_GT(errors[0].size(), std::string(GetParam().prefix).size()) << "the reason follows the prefix";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, PreciseBadStoredValueTest,
-    ::testing::Values(BadValue{"GeoValidator_Cache", "{\"cache\":[", LoadsCache, "加载缓存失败: "},
-                      BadValue{"GeoValidator_Cache", R"({"cache":[{"hitCount":"many"}]})", LoadsCache, "加载缓存失败: "},
-                      BadValue{"GeoValidator_Statistics", "garbage", LoadsStatistics, "加载统计失败: "},
-                      BadValue{"GeoValidator_Statistics", "[]", LoadsStatistics, "加载统计失败: "},
-                      BadValue{"GeoValidator_BlockedCities", R"({"list":"北京"})", LoadsBlockedCities,
-                               "加载屏蔽城市失败: "},
-                      BadValue{"GeoValidator_CityMappings", R"({"mappings":[{"aliases":[1]}]})", LoadsCityMappings,
-                               "加载城市映射失败: "}));
+INSTANTIATE_TEST_SUITE_P(Values, PreciseBadStoredValueTest,
+                         ::testing::Values(BadValue{"GeoValidator_Cache", "{\"cache\":[", LoadsCache, "加载缓存失败: "},
+                                           BadValue{"GeoValidator_Cache", R"({"cache":[{"hitCount":"many"}]})",
+                                                    LoadsCache, "加载缓存失败: "},
+                                           BadValue{"GeoValidator_Statistics", "garbage", LoadsStatistics,
+                                                    "加载统计失败: "},
+                                           BadValue{"GeoValidator_Statistics", "[]", LoadsStatistics, "加载统计失败: "},
+                                           BadValue{"GeoValidator_BlockedCities", R"({"list":"北京"})",
+                                                    LoadsBlockedCities, "加载屏蔽城市失败: "},
+                                           BadValue{"GeoValidator_CityMappings", R"({"mappings":[{"aliases":[1]}]})",
+                                                    LoadsCityMappings, "加载城市映射失败: "}));
 
 TEST_F(PreciseGeoStorageTest, AWrapperWithoutItsListLoadsNothing) {
     Settings::SetString("GeoValidator_BlockedCities", "{}");

@@ -70,8 +70,7 @@ struct EventLog {
     void Listen(PreciseGeoValidator& v) {
         v.OnVerificationComplete.AddListener([this](const GeoLocationResult& r) { completed.push_back(r); });
         v.OnVerificationFailed.AddListener([this](const std::string& e) { failed.push_back(e); });
-        v.OnVerificationProgress.AddListener(
-            [this](float p, const std::string& s) { progress.emplace_back(p, s); });
+        v.OnVerificationProgress.AddListener([this](float p, const std::string& s) { progress.emplace_back(p, s); });
     }
     int outcomes() const { return static_cast<int>(completed.size() + failed.size()); }
 };
@@ -129,8 +128,8 @@ protected:
     }
 
     PreciseGeoValidator* Make(const std::function<void(PreciseGeoValidator&)>& setup = {}) {
-        auto* v = engine::GameObject::Create("GeoValidator")->AddComponent<PreciseGeoValidator>(
-            [&](PreciseGeoValidator& p) {
+        auto* v =
+            engine::GameObject::Create("GeoValidator")->AddComponent<PreciseGeoValidator>([&](PreciseGeoValidator& p) {
                 if (setup) setup(p);
             });
         events.Listen(*v);

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "PreciseGeoTestSupport.h"
 #include "engine/platform/Debug.h"
 #include "engine/settings/Settings.h"
-#include "PreciseGeoTestSupport.h"
 
 namespace precise::testing {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "PreciseGeoTestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/http/Http.h"
 #include "engine/platform/Debug.h"
-#include "PreciseGeoTestSupport.h"
 
 namespace precise::testing {
 namespace {
@@ -39,7 +39,8 @@ TEST_F(PreciseGeoVerificationTest, FourServicesAnsweringBeijingGiveABlockedConse
     EXPECT_EQ(r.apiDetails[0].rawData, IpApiAnswer("北京"));
     EXPECT_EQ(r.apiDetails[0].province, "北京市");
 
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "<color=green>[GeoValidator] 验证成功: 北京, 置信度: 45%, 共识: 4"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Info, "<color=green>[GeoValidator] 验证成功: 北京, 置信度: 45%, 共识: 4"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[GeoValidator] API IPGeolocation 需要API密钥但未提供"));
     EXPECT_TRUE(log.Contains("[GeoValidator] 验证耗时: "));
     EXPECT_EQ(ipGeolocation.Requests().size(), 0u) << "no key, never asked";
@@ -68,9 +69,12 @@ TEST_F(PreciseGeoVerificationTest, ProgressIsReportedStepByStep) {
     Verify(v);
     using P = std::pair<float, std::string>;
     ASSERT_EQ(events.progress.size(), 7u);
-    std::vector<P> expected = {{0.05f, "初始化验证..."},   {0.1f, "正在查询 4 个API..."},
-                               {0.25f, "已获取 1/4 个API结果"}, {0.4f, "已获取 2/4 个API结果"},
-                               {0.55f, "已获取 3/4 个API结果"}, {0.7f, "已获取 4/4 个API结果"},
+    std::vector<P> expected = {{0.05f, "初始化验证..."},
+                               {0.1f, "正在查询 4 个API..."},
+                               {0.25f, "已获取 1/4 个API结果"},
+                               {0.4f, "已获取 2/4 个API结果"},
+                               {0.55f, "已获取 3/4 个API结果"},
+                               {0.7f, "已获取 4/4 个API结果"},
                                {1.0f, "验证完成"}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_FLOAT_EQ(events.progress[i].first, expected[i].first) << i;

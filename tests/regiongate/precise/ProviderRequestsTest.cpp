@@ -1,12 +1,11 @@
 // The default providers, which are asked, and how one request is addressed and headed.
-#include "regiongate/precise/ProviderRequests.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "regiongate/common/GeoServices.h"
+#include "regiongate/precise/ProviderRequests.h"
 
 namespace precise {
 namespace {
@@ -129,9 +128,9 @@ TEST(PreciseCreateWebRequestTest, FixedHeadersComeLastAndReplaceCustomOnes) {
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.timeoutSeconds, 8);
     using Header = std::pair<std::string, std::string>;
-    EXPECT_EQ(request.headers, (std::vector<Header>{{"User-Agent", "Compat2019-GeoValidator/1.0"},
-                                                    {"X-Extra", "1"},
-                                                    {"accept", "application/json"}}));
+    EXPECT_EQ(request.headers,
+              (std::vector<Header>{
+                  {"User-Agent", "Compat2019-GeoValidator/1.0"}, {"X-Extra", "1"}, {"accept", "application/json"}}));
 }
 
 TEST(PreciseMaskApiKeyTest, HidesThePlainAndEncodedKey) {

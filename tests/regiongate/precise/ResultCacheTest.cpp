@@ -1,11 +1,10 @@
 // The result cache's bound, replacement and freshness, and the per-provider statistics.
-#include "regiongate/precise/ResultCache.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
+#include "regiongate/precise/ResultCache.h"
 #include "regiongate/precise/StatisticsRules.h"
 
 namespace precise {
