@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <string>
 
 #include <btBulletCollisionCommon.h>
 
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/MeshTree.h"
 #include "engine/platform/Debug.h"
 #include "engine/render/Mesh.h"
 
@@ -36,11 +39,13 @@ std::unique_ptr<btCollisionShape> MakeBox(const glm::vec3& half) {
     return box;
 }
 
-void CopyTriangles(BuiltShape& out, const Mesh& mesh) {
+// Copies the good triangles and returns the bounds of the vertices they use.
+std::pair<glm::vec3, glm::vec3> CopyTriangles(BuiltShape& out, const Mesh& mesh) {
     out.vertices.reserve(mesh.vertices.size());
     for (const glm::vec3& v : mesh.vertices) out.vertices.push_back(v * out.desc.scale);
     const auto count = static_cast<int>(mesh.vertices.size());
-    int dropped = 0;
+    size_t dropped = 0;
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     out.indices.reserve(mesh.triangles.size());
     for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
         int a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
@@ -49,20 +54,36 @@ void CopyTriangles(BuiltShape& out, const Mesh& mesh) {
             continue;
         }
         out.indices.insert(out.indices.end(), {a, b, c});
+        for (int i : {a, b, c}) {
+            lo = glm::min(lo, out.vertices[static_cast<size_t>(i)]);
+            hi = glm::max(hi, out.vertices[static_cast<size_t>(i)]);
+        }
     }
     if (dropped > 0)
         Debug::LogWarning("MeshCollider: " + std::to_string(dropped) + " triangles with bad vertex indices left out");
+    if (out.indices.size() / 3 > MeshTree::kMaxTriangles) {
+        Debug::LogError("MeshCollider: only the first " + std::to_string(MeshTree::kMaxTriangles) + " of " +
+                        std::to_string(out.indices.size() / 3) + " triangles collide");
+        out.indices.resize(MeshTree::kMaxTriangles * 3);
+    }
+    return {lo, hi};
 }
 
 std::unique_ptr<btCollisionShape> MakeMesh(BuiltShape& out, const Mesh* mesh) {
-    if (mesh) CopyTriangles(out, *mesh);
-    // Bullet cannot build a tree over no triangles.
+    if (!mesh) return std::make_unique<btEmptyShape>();
+    auto [lo, hi] = CopyTriangles(out, *mesh);
+    // No tree can be built over no triangles.
     if (out.indices.empty()) return std::make_unique<btEmptyShape>();
     out.triangles = std::make_unique<btTriangleIndexVertexArray>(
         static_cast<int>(out.indices.size() / 3), out.indices.data(), static_cast<int>(3 * sizeof(int)),
         static_cast<int>(out.vertices.size()), reinterpret_cast<btScalar*>(out.vertices.data()),
         static_cast<int>(sizeof(glm::vec3)));
-    return std::make_unique<btBvhTriangleMeshShape>(out.triangles.get(), true);
+    // Known bounds spare the shape six passes over the triangles to find them.
+    out.triangles->setPremadeAabb(ToBt(lo), ToBt(hi));
+    out.tree = std::make_unique<MeshTree>(out.vertices, out.indices, lo, hi);
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(out.triangles.get(), true, false);
+    shape->setOptimizedBvh(out.tree.get());
+    return shape;
 }
 
 float SegmentDistance(const glm::vec3& p, float halfLength, int axis) {

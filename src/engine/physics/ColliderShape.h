@@ -16,6 +16,7 @@ class btTriangleIndexVertexArray;
 namespace engine {
 
 class Mesh;
+class MeshTree;
 
 struct BuiltShape {
     BuiltShape();
@@ -24,12 +25,14 @@ struct BuiltShape {
     BuiltShape& operator=(BuiltShape&&) noexcept;
 
     ShapeDesc desc;
-    std::unique_ptr<btCollisionShape> shape;
-    // Mesh shapes only: Bullet reads these arrays in place.
+    // Mesh shapes only: Bullet reads these in place.
     std::shared_ptr<const Mesh> source;  // also keeps the mesh's address from being reused
     std::vector<glm::vec3> vertices;
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
+    std::unique_ptr<MeshTree> tree;
+    // Last, so that it goes first.
+    std::unique_ptr<btCollisionShape> shape;
 
     bool isMesh() const { return desc.kind == ShapeKind::Mesh; }
     // True when the scene point lies strictly inside the solid (never for meshes).
@@ -39,7 +42,8 @@ struct BuiltShape {
                                         const glm::vec3& contactNormal) const;
 };
 
-// Bad mesh data (indices out of range) is logged and left out.
+// Bad mesh data (indices out of range, more triangles than a tree can hold) is logged and
+// left out.
 BuiltShape BuildShape(const ShapeDesc& desc, std::shared_ptr<const Mesh> mesh);
 
 }  // namespace engine

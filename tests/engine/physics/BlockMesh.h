@@ -3,7 +3,11 @@
 // towards empty cells, wound the way the chunks wind them. Cell (x, y, z) fills
 // [x, x+1] x [y, y+1] x [z-1, z].
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -92,6 +96,84 @@ inline std::vector<glm::ivec3> Floor(int x0, int x1, int z0, int z1, int y = 0) 
     for (int x = x0; x < x1; ++x)
         for (int z = z0; z < z1; ++z) cells.push_back({x, y - 1, z});
     return cells;
+}
+
+// A block world of whole chunks: hills with holes and overhangs, so that rays and walks
+// meet every kind of face. Cells outside are air.
+struct Terrain {
+    static constexpr int kChunk = 16;
+    glm::ivec3 size{0};
+    std::vector<uint8_t> cells;
+
+    bool Solid(int x, int y, int z) const {
+        if (x < 0 || y < 0 || z < 0 || x >= size.x || y >= size.y || z >= size.z) return false;
+        return cells[static_cast<size_t>((y * size.z + z) * size.x + x)] != 0;
+    }
+
+    static Terrain Hills(int chunksX, int chunksY, int chunksZ) {
+        Terrain t;
+        t.size = glm::ivec3(chunksX, chunksY, chunksZ) * kChunk;
+        t.cells.resize(static_cast<size_t>(t.size.x) * t.size.y * t.size.z);
+        for (int y = 0; y < t.size.y; ++y)
+            for (int z = 0; z < t.size.z; ++z)
+                for (int x = 0; x < t.size.x; ++x) {
+                    float h = t.size.y * 0.5f + 3 * std::sin(x * 0.31f) + 3 * std::cos(z * 0.23f) + 2 * std::sin((x + z) * 0.11f);
+                    uint32_t hash = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663) ^
+                                    static_cast<uint32_t>(z * 83492791);
+                    bool hole = y > 1 && hash % 13 == 0;
+                    t.cells[static_cast<size_t>((y * t.size.z + z) * t.size.x + x)] = y < h && !hole ? 1 : 0;
+                }
+        return t;
+    }
+
+    // The collision mesh of chunk `c`, in coordinates relative to the chunk's origin 16 c.
+    void AppendChunk(const glm::ivec3& c, std::vector<glm::vec3>& vertices, std::vector<int>& triangles) const {
+        glm::ivec3 origin = c * kChunk;
+        auto solid = [this](int x, int y, int z) { return Solid(x, y, z); };
+        AppendFaces(solid, origin, origin + kChunk, origin, vertices, triangles);
+    }
+    std::shared_ptr<engine::Mesh> ChunkMesh(const glm::ivec3& c) const {
+        auto mesh = std::make_shared<engine::Mesh>();
+        AppendChunk(c, mesh->vertices, mesh->triangles);
+        return mesh;
+    }
+};
+
+// The reference ray cast: a walk through the grid cell by cell to the first solid cell
+// entered from an empty one. Boxes [i, i+1]^3 hold cell (i.x, i.y, i.z + 1).
+struct VoxelHit {
+    float distance;
+    glm::vec3 normal;
+    glm::ivec3 cell;
+};
+
+template <class Solid>
+std::optional<VoxelHit> VoxelRaycast(const Solid& solid, const glm::vec3& origin, const glm::vec3& unitDir,
+                                     float maxDistance) {
+    glm::ivec3 box(glm::floor(origin));
+    glm::ivec3 step;
+    glm::vec3 next, delta;
+    for (int a = 0; a < 3; ++a) {
+        step[a] = unitDir[a] > 0 ? 1 : -1;
+        delta[a] = unitDir[a] != 0 ? std::abs(1 / unitDir[a]) : std::numeric_limits<float>::infinity();
+        float boundary = unitDir[a] > 0 ? box[a] + 1 - origin[a] : origin[a] - box[a];
+        next[a] = unitDir[a] != 0 ? boundary * delta[a] : std::numeric_limits<float>::infinity();
+    }
+    bool wasSolid = solid(box.x, box.y, box.z + 1);
+    for (;;) {
+        int a = next.x < next.y ? (next.x < next.z ? 0 : 2) : (next.y < next.z ? 1 : 2);
+        float t = next[a];
+        if (t > maxDistance) return std::nullopt;
+        box[a] += step[a];
+        next[a] += delta[a];
+        bool isSolid = solid(box.x, box.y, box.z + 1);
+        if (isSolid && !wasSolid) {
+            glm::vec3 normal(0);
+            normal[a] = static_cast<float>(-step[a]);
+            return VoxelHit{t, normal, {box.x, box.y, box.z + 1}};
+        }
+        wasSolid = isSolid;
+    }
 }
 
 }  // namespace blockmesh

@@ -1,6 +1,7 @@
 // Ray casts against hand-made block worlds and primitive colliders.
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,48 @@ TEST_F(RaycastTest, CameraRayOverload) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Ray({0.5f, 3, -0.5f}, {0, -2, 0}), hit, 5, LayerMask::GetMask("Chunk")));
     EXPECT_NEAR(hit.distance, 2, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RaycastTest, RandomRaysAgreeWithAVoxelWalkOverChunkedTerrain) {
+    const blockmesh::Terrain terrain = blockmesh::Terrain::Hills(3, 2, 3);
+    for (int cx = 0; cx < 3; ++cx)
+        for (int cy = 0; cy < 2; ++cy)
+            for (int cz = 0; cz < 3; ++cz) {
+                MeshCollider* chunk = Blocks({}, "chunk");
+                chunk->transform()->setPosition(glm::vec3(cx, cy, cz) * 16.0f);
+                chunk->sharedMesh = terrain.ChunkMesh({cx, cy, cz});
+            }
+    auto solid = [&terrain](int x, int y, int z) { return terrain.Solid(x, y, z); };
+    std::mt19937 rng(7);
+    auto range = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int hits = 0, compared = 0;
+    for (int i = 0; i < 3000; ++i) {
+        glm::vec3 origin(range(0.0f, 48.0f), range(0.0f, 32.0f), range(-1.0f, 47.0f));
+        if (solid(static_cast<int>(std::floor(origin.x)), static_cast<int>(std::floor(origin.y)),
+                  static_cast<int>(std::floor(origin.z)) + 1))
+            continue;  // the walk below starts in air
+        glm::vec3 dir = glm::normalize(glm::vec3(range(-1.0f, 1.0f), range(-1.0f, 0.5f), range(-1.0f, 1.0f)));
+        auto expected = blockmesh::VoxelRaycast(solid, origin, dir, 40);
+        RaycastHit hit;
+        bool found = Physics::Raycast(origin, dir, hit, 40);
+        ++compared;
+        ASSERT_EQ(found, expected.has_value()) << "ray " << i;
+        if (!found) continue;
+        ++hits;
+        ASSERT_NEAR(hit.distance, expected->distance, 1e-3f) << "ray " << i;
+        // Exactly on an edge either face is right.
+        glm::vec3 frac = glm::abs(hit.point - glm::round(hit.point));
+        int onGrid = (frac.x < 1e-3f) + (frac.y < 1e-3f) + (frac.z < 1e-3f);
+        if (onGrid > 1) continue;
+        EXPECT_EQ(hit.normal, expected->normal) << "ray " << i;
+        EXPECT_EQ(HitCell(hit), expected->cell) << "ray " << i;
+    }
+    EXPECT_GT(compared, 1500);
+    EXPECT_GT(hits, compared / 3) << "the rays should mostly meet the ground";
 }
 
 }  // namespace

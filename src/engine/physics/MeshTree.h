@@ -1,0 +1,26 @@
+#pragma once
+// The bounding-volume tree of a triangle mesh, in the form Bullet's mesh shape walks, built
+// in linear time: triangles in Morton order of their centres, split in the middle. Bullet's
+// own top-down build costs about 25 times a chunk's meshing; this one about as much as it.
+#include <vector>
+
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class MeshTree : public btOptimizedBvh {
+public:
+    // The triangle indices go into the tree's leaves, so at most this many triangles.
+    static constexpr size_t kMaxTriangles = size_t(1) << (31 - MAX_NUM_PARTS_IN_BITS);
+
+    // `indices` holds three valid vertex indices per triangle, at most kMaxTriangles of them;
+    // `lo`, `hi` bound the vertices they use.
+    MeshTree(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices, const glm::vec3& lo,
+             const glm::vec3& hi);
+
+private:
+    int Emit(const std::vector<btQuantizedBvhNode>& leaves, const std::vector<int>& order, int begin, int end);
+};
+
+}  // namespace engine
