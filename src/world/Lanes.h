@@ -26,6 +26,7 @@ struct Lane1 {
     static I FloorToInt(F v) { return static_cast<I>(std::floor(v)); }
     static F ToFloat(I v) { return static_cast<float>(v); }
     static I Gather(const int32_t* table, I index) { return table[index]; }
+    static I GatherByte(const uint8_t* table, I index) { return table[index]; }
     static I Ge(F a, F b) { return a >= b ? -1 : 0; }
     static I Gt(F a, F b) { return a > b ? -1 : 0; }
     static I Lt(F a, F b) { return a < b ? -1 : 0; }
@@ -72,6 +73,10 @@ struct Lane8 {
     static F ToFloat(I v) { return __builtin_convertvector(v, F); }
     static I Gather(const int32_t* table, I index) {
         return I(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), __m256i(index), 4));
+    }
+    // Reads four bytes at each index and keeps the first (tables carry three bytes of slack).
+    static I GatherByte(const uint8_t* table, I index) {
+        return I(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), __m256i(index), 1)) & SetI(255);
     }
     static I Ge(F a, F b) { return a >= b; }
     static I Gt(F a, F b) { return a > b; }

@@ -4,6 +4,7 @@
 // permutation of improved noise repeated to 512 entries.
 //
 // Internal header: include it only after Lanes.h.
+#include "world/LatticeHash.h"
 #include "world/SimplexTables.h"
 
 namespace {
@@ -15,10 +16,13 @@ constexpr float kUnskew3x3 = 3.0f * kUnskew3;
 constexpr float kRadiusSquared = 0.6f;
 constexpr float kNoiseScale = 32.0f;
 
+// Inlined into the pass kernels so that a batch of lanes stays in registers.
+#define BW_SIMPLEX_INLINE __attribute__((always_inline)) inline
+
 // Dot product of gradient h (0..11) of the cube-edge set with (x, y, z):
 // h < 4 uses (+-x, +-y), h < 8 (+-x, +-z), else (+-y, +-z); bit 0 flips the first, bit 1 the second.
 template <class V>
-typename V::F SimplexGradDot(typename V::I h, typename V::F x, typename V::F y, typename V::F z) {
+BW_SIMPLEX_INLINE typename V::F SimplexGradDot(typename V::I h, typename V::F x, typename V::F y, typename V::F z) {
     typename V::F u = V::Select(V::LtI(h, V::SetI(8)), x, y);
     typename V::F v = V::Select(V::LtI(h, V::SetI(4)), y, z);
     u = V::NegateWhere(V::EqI(h & V::SetI(1), V::SetI(1)), u);
@@ -28,19 +32,54 @@ typename V::F SimplexGradDot(typename V::I h, typename V::F x, typename V::F y, 
 
 // One corner's share: (0.6 - r^2)^4 * grad . d, or 0 outside the kernel.
 template <class V>
-typename V::F SimplexCorner(typename V::I h, typename V::F x, typename V::F y, typename V::F z) {
+BW_SIMPLEX_INLINE typename V::F SimplexCorner(typename V::I h, typename V::F x, typename V::F y, typename V::F z) {
     typename V::F t = V::Set(kRadiusSquared) - x * x - y * y - z * z;
     typename V::F t2 = t * t;
     typename V::F n = t2 * t2 * SimplexGradDot<V>(h, x, y, z);
     return V::Select(V::Lt(t, V::Set(0.0f)), V::Set(0.0f), n);
 }
 
-template <class V>
-typename V::F Simplex3Lanes(typename V::F xin, typename V::F yin, typename V::F zin) {
+// Gradient indices through the chained permutation lookups.
+struct PermHash {
+    template <class V>
+    struct Origin {
+        typename V::I ii, jj, kk;
+    };
+    template <class V>
+    BW_SIMPLEX_INLINE Origin<V> At(typename V::I i, typename V::I j, typename V::I k) const {
+        const typename V::I mask = V::SetI(255);
+        return {i & mask, j & mask, k & mask};
+    }
+    template <class V>
+    BW_SIMPLEX_INLINE typename V::I Corner(const Origin<V>& o, typename V::I di, typename V::I dj, typename V::I dk) const {
+        using simplex_tables::kPerm;
+        return V::Gather(simplex_tables::kPermMod12, o.ii + di + V::Gather(kPerm, o.jj + dj + V::Gather(kPerm, o.kk + dk)));
+    }
+};
+
+// Gradient indices from a table of the corners of a box (LatticeHash): one lookup each.
+struct TableHash {
+    LatticeHashView view;
+    template <class V>
+    struct Origin {
+        typename V::I index;
+    };
+    template <class V>
+    BW_SIMPLEX_INLINE Origin<V> At(typename V::I i, typename V::I j, typename V::I k) const {
+        return {(i - V::SetI(view.i0)) * V::SetI(view.strideI) + (j - V::SetI(view.j0)) * V::SetI(view.strideJ) +
+                (k - V::SetI(view.k0))};
+    }
+    template <class V>
+    BW_SIMPLEX_INLINE typename V::I Corner(const Origin<V>& o, typename V::I di, typename V::I dj, typename V::I dk) const {
+        return V::GatherByte(view.table, o.index + di * V::SetI(view.strideI) + dj * V::SetI(view.strideJ) + dk);
+    }
+};
+
+template <class V, class Hash = PermHash>
+BW_SIMPLEX_INLINE typename V::F Simplex3Lanes(typename V::F xin, typename V::F yin, typename V::F zin,
+                                              const Hash& hash = Hash{}) {
     using F = typename V::F;
     using I = typename V::I;
-    const int32_t* perm = simplex_tables::kPerm;
-    const int32_t* permMod12 = simplex_tables::kPermMod12;
 
     // Skew into the simplex lattice to find the cell's origin corner.
     F s = (xin + yin + zin) * V::Set(kSkew3);
@@ -62,12 +101,12 @@ typename V::F Simplex3Lanes(typename V::F xin, typename V::F yin, typename V::F 
     F x3 = x0 - V::Set(1.0f) + V::Set(kUnskew3x3), y3 = y0 - V::Set(1.0f) + V::Set(kUnskew3x3),
       z3 = z0 - V::Set(1.0f) + V::Set(kUnskew3x3);
 
-    const I mask = V::SetI(255);
-    I ii = i & mask, jj = j & mask, kk = k & mask;
-    I h0 = V::Gather(permMod12, ii + V::Gather(perm, jj + V::Gather(perm, kk)));
-    I h1 = V::Gather(permMod12, ii + i1 + V::Gather(perm, jj + j1 + V::Gather(perm, kk + k1)));
-    I h2 = V::Gather(permMod12, ii + i2 + V::Gather(perm, jj + j2 + V::Gather(perm, kk + k2)));
-    I h3 = V::Gather(permMod12, ii + one + V::Gather(perm, jj + one + V::Gather(perm, kk + one)));
+    const auto origin = hash.template At<V>(i, j, k);
+    const I zero = V::SetI(0);
+    I h0 = hash.template Corner<V>(origin, zero, zero, zero);
+    I h1 = hash.template Corner<V>(origin, i1, j1, k1);
+    I h2 = hash.template Corner<V>(origin, i2, j2, k2);
+    I h3 = hash.template Corner<V>(origin, one, one, one);
 
     F n0 = SimplexCorner<V>(h0, x0, y0, z0);
     F n1 = SimplexCorner<V>(h1, x1, y1, z1);

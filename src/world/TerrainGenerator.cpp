@@ -1,6 +1,7 @@
 #include "world/TerrainGenerator.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Noise.h"
 #include "engine/core/Random.h"
@@ -31,6 +32,32 @@ int FindTreeRoot(const BlockGrid& grid, int x, int z, bool upwards) {
     return -1;
 }
 
+using Lanes = uint8_t __attribute__((vector_size(16)));
+
+Lanes LoadLanes(const uint8_t* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+bool IsGrassCell(const uint8_t* row, const uint8_t* above, int z) { return row[z] == kDirt && (!above || above[z] == 0); }
+
+// The first z from `from` holding dirt with air above (no row above: the sky), or `end`;
+// sixteen cells at a time where none qualifies.
+int NextGrassCell(const uint8_t* row, const uint8_t* above, int from, int end) {
+    const Lanes dirt = Lanes{} + kDirt, zero = {};
+    while (from + 16 <= end) {
+        Lanes hit = LoadLanes(row + from) == dirt;
+        if (above) hit &= LoadLanes(above + from) == zero;
+        uint64_t halves[2];
+        std::memcpy(halves, &hit, sizeof halves);
+        if (halves[0] | halves[1]) break;
+        from += 16;
+    }
+    while (from < end && !IsGrassCell(row, above, from)) ++from;
+    return from;
+}
+
 bool InCrownPlus(int dx, int dz) { return (dx == 0 && (dz == 0 || dz == 1 || dz == -1)) || (dz == 0 && (dx == 1 || dx == -1)); }
 
 }  // namespace
@@ -38,14 +65,24 @@ bool InCrownPlus(int dx, int dz) { return (dx == 0 && (dz == 0 || dz == 1 || dz 
 TerrainGenerator::TerrainGenerator(BlockGrid& grid, int seed, int threads)
     : grid_(grid), seed_(seed), threads_(threads) {}
 
-void TerrainGenerator::RunSlabs(void (*kernel)(const TerrainJob&, int)) {
-    TerrainJob job{grid_.data(), inside_.data(), grid_.width(), grid_.height(), seed_};
+TerrainJob TerrainGenerator::Job(uint8_t* cells) {
+    return {cells, inside_.data(), grid_.width(), grid_.height(), seed_, {}, {}, {}};
+}
+
+void TerrainGenerator::RunSlabs(void (*kernel)(const TerrainJob&, int), const TerrainJob& job) {
     ParallelFor(grid_.width(), threads_, [&](int x) { kernel(job, x); });
+}
+
+void TerrainGenerator::RunTerrain(uint8_t* cells) {
+    LatticeHash hash = TerrainLattice(seed_, grid_.width(), grid_.height());
+    TerrainJob job = Job(cells);
+    job.terrainHash = hash.view();
+    RunSlabs(BestTerrainKernels().terrain, job);
 }
 
 float TerrainGenerator::GenerateWorld() {
     inside_.assign(grid_.size(), 0);
-    RunSlabs(BestTerrainKernels().terrain);
+    RunTerrain(grid_.data());
     const int last = grid_.width() - 1;
     if (last < 0 || grid_.height() == 0) return 0.0f;
     return TerrainDensityAt(seed_, grid_.width(), grid_.height(), last, grid_.height() - 1, last);
@@ -56,18 +93,26 @@ void TerrainGenerator::MarkInsideCells() {
     // them again on a scratch copy so the grid itself is not touched.
     std::vector<uint8_t> scratch(grid_.size());
     inside_.assign(grid_.size(), 0);
-    TerrainJob job{scratch.data(), inside_.data(), grid_.width(), grid_.height(), seed_};
-    auto kernel = BestTerrainKernels().terrain;
-    ParallelFor(grid_.width(), threads_, [&](int x) { kernel(job, x); });
+    RunTerrain(scratch.data());
 }
 
 void TerrainGenerator::SpawnOres() {
     if (inside_.size() != grid_.size()) MarkInsideCells();
-    RunSlabs(BestTerrainKernels().ores);
+    LatticeHash hashes[kOreRuleCount];
+    ParallelFor(kOreRuleCount, threads_,
+                [&](int r) { hashes[r] = OreLattice(r, seed_, grid_.width(), grid_.height()); });
+    TerrainJob job = Job(grid_.data());
+    for (int r = 0; r < kOreRuleCount; ++r) job.oreHash[r] = hashes[r].view();
+    RunSlabs(BestTerrainKernels().ores, job);
     std::vector<uint8_t>().swap(inside_);
 }
 
-void TerrainGenerator::GenerateCaves() { RunSlabs(BestTerrainKernels().caves); }
+void TerrainGenerator::GenerateCaves() {
+    LatticeHash hash = CaveLattice(seed_, grid_.width(), grid_.height());
+    TerrainJob job = Job(grid_.data());
+    job.caveHash = hash.view();
+    RunSlabs(BestTerrainKernels().caves, job);
+}
 
 void TerrainGenerator::Plant() {
     for (int x = 0; x < grid_.width(); ++x) {
@@ -101,21 +146,20 @@ void TerrainGenerator::PlantTreeAt(int x, int y, int z, int height) {
 
 void TerrainGenerator::PlantGrass() {
     const int W = grid_.width(), H = grid_.height();
-    std::vector<float> plantNoise(W);
-    std::vector<uint8_t> hasNoise(W);
+    // The plant noise of every column, a pure computation, so it may use the workers; the
+    // random draws below stay in loop order on this thread.
+    std::vector<float> plantNoise(static_cast<size_t>(W) * W);
+    ParallelFor(W, threads_, [&](int x) {
+        for (int z = 0; z < W; ++z)
+            plantNoise[static_cast<size_t>(x) * W + z] =
+                engine::PerlinNoise(static_cast<float>(seed_ + x) / 30.0f, static_cast<float>(seed_ + z) / 30.0f);
+    });
     for (int x = 0; x < W; ++x) {
-        std::fill(hasNoise.begin(), hasNoise.end(), 0);
         for (int y = kGrassMinY; y < H; ++y) {
             uint8_t* row = grid_.data() + grid_.Index(x, y, 0);
             uint8_t* above = y + 1 < H ? row + W : nullptr;
-            for (int z = 0; z < W; ++z) {
-                if (row[z] != kDirt || (above && above[z] != 0)) continue;
-                if (!hasNoise[z]) {
-                    plantNoise[z] = engine::PerlinNoise(static_cast<float>(seed_ + x) / 30.0f,
-                                                        static_cast<float>(seed_ + z) / 30.0f);
-                    hasNoise[z] = 1;
-                }
-                float p = plantNoise[z];
+            for (int z = NextGrassCell(row, above, 0, W); z < W; z = NextGrassCell(row, above, z + 1, W)) {
+                float p = plantNoise[static_cast<size_t>(x) * W + z];
                 float r1 = Random::Range(0.0f, p * 200.0f + 30.0f);
                 float r2 = Random::Range(0.0f, p * 200.0f + 600.0f);
                 float r3 = Random::Range(0.0f, p * 200.0f + 600.0f);

@@ -1,8 +1,8 @@
 #pragma once
 // The four generation passes over a whole grid: terrain, ores, caves, vegetation.
 // One seed always gives one world, on any number of threads: the first three passes split
-// the grid into independent x-slabs; the vegetation pass draws from the shared random
-// stream in a fixed order and stays on the calling thread.
+// the grid into independent x-slabs; the vegetation pass makes its random draws from the
+// shared stream in a fixed order on the calling thread (only its plant noise is shared out).
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +28,9 @@ public:
     static constexpr int kGrassMinY = 19;
 
 private:
-    void RunSlabs(void (*kernel)(const struct TerrainJob&, int));
+    struct TerrainJob Job(uint8_t* cells);
+    void RunSlabs(void (*kernel)(const struct TerrainJob&, int), const struct TerrainJob& job);
+    void RunTerrain(uint8_t* cells);
     void MarkInsideCells();
     void PlantTree(int x, int z);
     void PlantGrass();

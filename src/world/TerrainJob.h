@@ -4,12 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/LatticeHash.h"
+
+inline constexpr int kOreRuleCount = 7;
+
 struct TerrainJob {
     uint8_t* cells = nullptr;   // width x height x width ids, x outermost
     uint8_t* inside = nullptr;  // 1 where the terrain density exceeds 0.4
     int width = 0;
     int height = 0;
     int seed = 0;
+    // Gradient tables of the pass's noise fields; empty views use the permutation lookups.
+    LatticeHashView terrainHash;
+    LatticeHashView caveHash;
+    LatticeHashView oreHash[kOreRuleCount];
 };
 
 // One x-slab (all y and z for one x) at a time; slabs are independent.
@@ -28,3 +36,7 @@ const TerrainKernels* Avx2TerrainKernels();
 const TerrainKernels& BestTerrainKernels();
 // Density of one cell by the terrain formula (the same arithmetic as the kernels).
 float TerrainDensityAt(int seed, int width, int height, int x, int y, int z);
+// The corner tables covering every sample of a pass over a width x height x width grid.
+LatticeHash TerrainLattice(int seed, int width, int height);
+LatticeHash CaveLattice(int seed, int width, int height);
+LatticeHash OreLattice(int rule, int seed, int width, int height);

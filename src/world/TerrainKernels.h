@@ -8,6 +8,13 @@
 
 namespace {
 
+// Noise through the view's corner table when there is one, else the permutation lookups.
+template <class V>
+BW_SIMPLEX_INLINE typename V::F Noise(const LatticeHashView& view, typename V::F x, typename V::F y, typename V::F z) {
+    if (view.table) return Simplex3Lanes<V, TableHash>(x, y, z, TableHash{view});
+    return Simplex3Lanes<V>(x, y, z);
+}
+
 // Runs body<V>(z) on full batches of V's width, then body<Lane1>(z) on the rest.
 template <class V, class Body>
 void ForEachBatch(int count, Body&& body) {
@@ -33,12 +40,12 @@ inline TerrainColumn MakeTerrainColumn(int seed, int x, int z) {
 }
 
 template <class V>
-typename V::F TerrainDensity(int seed, int height, int x, int y, typename V::I z, typename V::F scale,
-                             typename V::F d) {
+BW_SIMPLEX_INLINE typename V::F TerrainDensity(int seed, int height, int x, int y, typename V::I z, typename V::F scale,
+                                               typename V::F d, const LatticeHashView& hash = {}) {
     typename V::F a = V::Set(static_cast<float>(seed + x)) / scale;
     typename V::F b = V::Set(static_cast<float>(y)) / scale;
     typename V::F c = V::ToFloat(V::SetI(seed) + z) / scale;
-    return Simplex3Lanes<V>(a, b, c) + V::Set(static_cast<float>(height - 25 - y)) / d;
+    return Noise<V>(hash, a, b, c) + V::Set(static_cast<float>(height - 25 - y)) / d;
 }
 
 template <class V>
@@ -63,7 +70,8 @@ void TerrainSlab(const TerrainJob& job, int x) {
                 std::memcpy(&v, p, sizeof v);
                 return v;
             };
-            typename L::F n = TerrainDensity<L>(job.seed, H, x, y, loadI(&zs[z]), L::Load(&scale[z]), L::Load(&d[z]));
+            typename L::F n =
+                TerrainDensity<L>(job.seed, H, x, y, loadI(&zs[z]), L::Load(&scale[z]), L::Load(&d[z]), job.terrainHash);
             I over01 = L::Gt(n, L::Set(0.1f)), over04 = L::Gt(n, L::Set(0.4f)), over08 = L::Gt(n, L::Set(0.8f));
             I isSand = loadI(&sand[z]);
             I soil = L::SelectI(isSand, L::SetI(6), L::SetI(1));
@@ -94,7 +102,7 @@ inline constexpr OreRule kOreRules[] = {
     {4096, 20.0f, 20.0f, 0.955f, 45, 12},     {1000, 30.0f, 30.0f, 0.9f, 1 << 30, 1},
     {2000, 32.0f, 32.0f, 0.9f, 1 << 30, 7},
 };
-inline constexpr int kOreRuleCount = static_cast<int>(sizeof kOreRules / sizeof kOreRules[0]);
+static_assert(sizeof kOreRules / sizeof kOreRules[0] == kOreRuleCount);
 
 inline float OreCoord(int seed, const OreRule& rule, int v, float divisor) {
     return static_cast<float>(seed + rule.offset + v) / divisor;
@@ -123,7 +131,8 @@ void OreSlab(const TerrainJob& job, int x) {
             for (int r = kOreRuleCount - 1; r >= 0 && L::Any(undecided); --r) {
                 const OreRule& rule = kOreRules[r];
                 if (y >= rule.belowY) continue;
-                typename L::F v = Simplex3Lanes<L>(L::Set(xc[r]), L::Set(yc[r]), L::Load(&zc[static_cast<size_t>(r) * W + z]));
+                typename L::F v =
+                    Noise<L>(job.oreHash[r], L::Set(xc[r]), L::Set(yc[r]), L::Load(&zc[static_cast<size_t>(r) * W + z]));
                 I hit = L::Ge(v, L::Set(rule.threshold)) & undecided;
                 id = L::SelectI(hit, L::SetI(rule.id), id);
                 undecided &= ~hit;
@@ -152,7 +161,7 @@ void CaveSlab(const TerrainJob& job, int x) {
             I cell = L::LoadBytes(job.cells + row + z);
             I carvable = ~L::EqI(cell, L::SetI(0)) & ~L::EqI(cell, L::SetI(4));
             if (!L::Any(carvable)) return;
-            typename L::F v = Simplex3Lanes<L>(L::Set(xc), L::Set(yc), L::Load(&zc[z]));
+            typename L::F v = Noise<L>(job.caveHash, L::Set(xc), L::Set(yc), L::Load(&zc[z]));
             I carve = L::Ge(v, L::Set(0.8f)) & carvable;
             L::StoreBytes(job.cells + row + z, L::SelectI(carve, L::SetI(0), cell));
         });

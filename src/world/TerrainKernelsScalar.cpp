@@ -1,4 +1,5 @@
 // The generation kernels one cell at a time, for any CPU; also the scalar Simplex3.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,5 +22,40 @@ const TerrainKernels& ScalarTerrainKernels() {
 float TerrainDensityAt(int seed, int width, int height, int x, int y, int z) {
     TerrainColumn column = MakeTerrainColumn(seed, x, z);
     return TerrainDensity<Lane1>(seed, height, x, y, z, column.scale, column.d);
+}
+namespace {
+
+// Corners for coordinates running from lo to hi on each axis.
+LatticeHash Cover(float x0, float x1, float y0, float y1, float z0, float z1) {
+    return LatticeHash::Cover(x0, x1, y0, y1, z0, z1);
+}
+
+}  // namespace
+
+LatticeHash TerrainLattice(int seed, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    // The frequency divisor depends on the column's 75-cell lattice square only.
+    float lo = INFINITY, hi = -INFINITY;
+    for (int a = seed / 75; a <= (seed + width - 1) / 75; ++a)
+        for (int b = seed / 75; b <= (seed + width - 1) / 75; ++b) {
+            float scale = MakeTerrainColumn(seed, a * 75 - seed, b * 75 - seed).scale;
+            lo = std::min(lo, scale), hi = std::max(hi, scale);
+        }
+    if (!(lo > 0)) return {};
+    float xz0 = static_cast<float>(seed) / hi, xz1 = static_cast<float>(seed + width - 1) / lo;
+    return Cover(xz0, xz1, 0.0f, static_cast<float>(height - 1) / lo, xz0, xz1);
+}
+
+LatticeHash CaveLattice(int seed, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    float xz0 = CaveCoord(seed, 0), xz1 = CaveCoord(seed, width - 1);
+    return Cover(xz0, xz1, CaveCoord(seed, 0), CaveCoord(seed, height - 1), xz0, xz1);
+}
+
+LatticeHash OreLattice(int rule, int seed, int width, int height) {
+    if (width <= 0 || height <= 0 || rule < 0 || rule >= kOreRuleCount) return {};
+    const OreRule& r = kOreRules[rule];
+    float xz0 = OreCoord(seed, r, 0, r.divisorXZ), xz1 = OreCoord(seed, r, width - 1, r.divisorXZ);
+    return Cover(xz0, xz1, OreCoord(seed, r, 0, r.divisorY), OreCoord(seed, r, height - 1, r.divisorY), xz0, xz1);
 }
 #pragma GCC pop_options
