@@ -143,6 +143,94 @@ WorldData FromNlohmann(const Json& j) {
     return record;
 }
 
+// nlohmann's SAX events straight into the record, no document; the map's rows, planes and
+// values are checked as ours are.
+class SaxRecord : public nlohmann::json_sax<Json> {
+public:
+    WorldData record;
+
+    bool key(string_t& name) override {
+        if (depth_ == 1) member_ = name;
+        return true;
+    }
+    bool start_object(std::size_t) override { return ++depth_ == 1; }
+    bool end_object() override {
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        ++depth_;
+        if (depth_ == 3) rows_ = 0;
+        if (depth_ == 4) rowCells_ = 0;
+        return member_ == "map" && depth_ <= 4;
+    }
+    bool end_array() override {
+        bool fits = depth_ == 4 ? Close(sizeZ_, rowCells_, rows_) : depth_ == 3 ? Close(sizeY_, rows_, planes_) : Finish();
+        --depth_;
+        return fits;
+    }
+    bool number_unsigned(number_unsigned_t v) override {
+        if (depth_ != 4) return depth_ == 1 && Scalar(static_cast<double>(v));
+        if (v > 255) return false;
+        cells_.push_back(static_cast<std::uint8_t>(v));
+        ++rowCells_;
+        return true;
+    }
+    bool number_integer(number_integer_t v) override { return depth_ == 1 && Scalar(static_cast<double>(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return depth_ == 1 && Scalar(v); }
+    bool boolean(bool v) override {
+        if (member_ == "music") record.music = v;
+        else if (member_ == "invertMouse") record.invertMouse = v;
+        return depth_ == 1;
+    }
+    bool string(string_t& text) override {
+        if (depth_ != 1 || member_ != "hotbar") return false;
+        auto bytes = engine::json::Base64Decode(text);
+        if (bytes) record.hotbar = std::move(*bytes);
+        return bytes.has_value();
+    }
+    bool null() override { return false; }
+    bool binary(binary_t&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    static constexpr std::size_t kUnknown = ~std::size_t{0};
+
+    // The first list of a level fixes its length.
+    static bool Close(std::size_t& size, std::size_t count, std::size_t& parentCount) {
+        if (size == kUnknown) size = count;
+        ++parentCount;
+        return size == count;
+    }
+    bool Finish() {
+        record.map = engine::Array3D<std::uint8_t>(planes_, planes_ ? sizeY_ : 0, planes_ && sizeY_ ? sizeZ_ : 0,
+                                                   std::move(cells_));
+        return true;
+    }
+    bool Scalar(double v) {
+        if (member_ == "xPos") record.xPos = static_cast<float>(v);
+        else if (member_ == "yPos") record.yPos = static_cast<float>(v);
+        else if (member_ == "zPos") record.zPos = static_cast<float>(v);
+        else if (member_ == "playerYRot") record.playerYRot = static_cast<float>(v);
+        else if (member_ == "playerXRot") record.playerXRot = static_cast<float>(v);
+        else if (member_ == "curHotbarSlot") record.curHotbarSlot = static_cast<int>(v);
+        else if (member_ == "gMode") record.gMode = static_cast<GraphicsMode>(static_cast<int>(v));
+        return true;
+    }
+
+    std::string member_;
+    int depth_ = 0;
+    std::vector<std::uint8_t> cells_;
+    std::size_t sizeY_ = kUnknown, sizeZ_ = kUnknown;
+    std::size_t planes_ = 0, rows_ = 0, rowCells_ = 0;
+};
+
+WorldData FromNlohmannSax(const std::string& text) {
+    SaxRecord sax;
+    if (!Json::sax_parse(text, &sax)) throw std::runtime_error("nlohmann's SAX reader refused the record");
+    return std::move(sax.record);
+}
+
 enum class Layout { Compact, Indented };
 
 const std::string& RecordText(Layout layout) {
@@ -151,7 +239,9 @@ const std::string& RecordText(Layout layout) {
     return layout == Layout::Compact ? compact : indented;
 }
 
-// Bytes per second of each reference case, filled when the reference runs first.
+std::string LoadCase(Layout layout) { return layout == Layout::Compact ? "load" : "load indented"; }
+
+// Bytes per second of each reference case, filled when the references run first.
 std::map<std::string, double>& ReferenceRates() {
     static std::map<std::string, double> rates;
     return rates;
@@ -165,7 +255,15 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-void Finish(benchmark::State& state, const std::string& name, std::size_t textBytes, double seconds, bool reference) {
+// Runs `step` once per iteration over `textBytes` of JSON text. A reference keeps its rate
+// under `name`; ours report their rate over nlohmann's usual path through a document
+// (ratio_to_nlohmann) and over its fastest path (ratio_to_nlohmann_fastest): dumping a
+// document built beforehand, or its SAX reader filling the record without a document.
+template <class Step>
+void Measure(benchmark::State& state, const std::string& name, bool reference, std::size_t textBytes, Step&& step) {
+    Stopwatch clock;
+    for (auto _ : state) step();
+    double seconds = clock.Seconds();
     double bytes = static_cast<double>(textBytes) * static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
     double rate = bytes / seconds;
@@ -173,57 +271,85 @@ void Finish(benchmark::State& state, const std::string& name, std::size_t textBy
         ReferenceRates()[name] = rate;
         return;
     }
-    auto found = ReferenceRates().find(name);
-    if (found != ReferenceRates().end()) state.counters["ratio_to_nlohmann"] = rate / found->second;
+    for (const auto& [suffix, counter] : {std::pair{"", "ratio_to_nlohmann"}, std::pair{" fastest", "ratio_to_nlohmann_fastest"}}) {
+        auto found = ReferenceRates().find(name + suffix);
+        if (found != ReferenceRates().end()) state.counters[counter] = rate / found->second;
+    }
 }
 
-// Both sides must write the same text, or the comparison means nothing.
+// Both sides must write the same text and read the same record, or the comparison means nothing.
 bool SameText(benchmark::State& state) {
     if (ToNlohmann(DefaultRecord()).dump() == RecordText(Layout::Compact)) return true;
     state.SkipWithError("nlohmann-json and the general serialiser write different texts");
     return false;
 }
 
-template <bool kReference>
-void Save(benchmark::State& state) {
+bool SameRecord(benchmark::State& state, const WorldData& read) {
+    if (read == DefaultRecord()) return true;
+    state.SkipWithError("the record read back differs from the one written");
+    return false;
+}
+
+void NlohmannSave(benchmark::State& state) {
     if (!SameText(state)) return;
-    std::size_t size = 0;
-    Stopwatch clock;
-    for (auto _ : state) {
-        std::string text = kReference ? ToNlohmann(DefaultRecord()).dump() : engine::json::ToJson(DefaultRecord());
-        size = text.size();
+    Measure(state, "save", true, RecordText(Layout::Compact).size(), [] {
+        std::string text = ToNlohmann(DefaultRecord()).dump();
         benchmark::DoNotOptimize(text.data());
-    }
-    Finish(state, "save", size, clock.Seconds(), kReference);
+    });
 }
 
-template <bool kReference>
-void Load(benchmark::State& state, Layout layout) {
+void NlohmannSaveFastest(benchmark::State& state) {
+    const Json doc = ToNlohmann(DefaultRecord());
+    Measure(state, "save fastest", true, RecordText(Layout::Compact).size(), [&doc] {
+        std::string text = doc.dump();
+        benchmark::DoNotOptimize(text.data());
+    });
+}
+
+void NlohmannLoad(benchmark::State& state, Layout layout) {
     const std::string& text = RecordText(layout);
-    bool same = true;
-    Stopwatch clock;
-    for (auto _ : state) {
-        WorldData record = kReference ? FromNlohmann(Json::parse(text)) : engine::json::FromJson<WorldData>(text);
-        same = same && record.map.Count() == DefaultRecord().map.Count();
+    if (!SameRecord(state, FromNlohmann(Json::parse(text)))) return;
+    Measure(state, LoadCase(layout), true, text.size(), [&text] {
+        WorldData record = FromNlohmann(Json::parse(text));
         benchmark::DoNotOptimize(record.map.Data());
-    }
-    if (!same) return state.SkipWithError("the record read back has another size");
-    Finish(state, layout == Layout::Compact ? "load" : "load indented", text.size(), clock.Seconds(), kReference);
+    });
 }
 
-void NlohmannSave(benchmark::State& state) { Save<true>(state); }
-void NlohmannLoad(benchmark::State& state) { Load<true>(state, Layout::Compact); }
-void NlohmannLoadIndented(benchmark::State& state) { Load<true>(state, Layout::Indented); }
-void WorldRecordSave(benchmark::State& state) { Save<false>(state); }
-void WorldRecordLoad(benchmark::State& state) { Load<false>(state, Layout::Compact); }
-void WorldRecordLoadIndented(benchmark::State& state) { Load<false>(state, Layout::Indented); }
+void NlohmannLoadFastest(benchmark::State& state, Layout layout) {
+    const std::string& text = RecordText(layout);
+    if (!SameRecord(state, FromNlohmannSax(text))) return;
+    Measure(state, LoadCase(layout) + " fastest", true, text.size(), [&text] {
+        WorldData record = FromNlohmannSax(text);
+        benchmark::DoNotOptimize(record.map.Data());
+    });
+}
 
-// References first, so that each of ours finds its reference's rate.
+void WorldRecordSave(benchmark::State& state) {
+    if (!SameText(state)) return;
+    Measure(state, "save", false, RecordText(Layout::Compact).size(), [] {
+        std::string text = engine::json::ToJson(DefaultRecord());
+        benchmark::DoNotOptimize(text.data());
+    });
+}
+
+void WorldRecordLoad(benchmark::State& state, Layout layout) {
+    const std::string& text = RecordText(layout);
+    if (!SameRecord(state, engine::json::FromJson<WorldData>(text))) return;
+    Measure(state, LoadCase(layout), false, text.size(), [&text] {
+        WorldData record = engine::json::FromJson<WorldData>(text);
+        benchmark::DoNotOptimize(record.map.Data());
+    });
+}
+
+// References first, so that each of ours finds its references' rates.
 BENCHMARK(NlohmannSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(NlohmannLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(NlohmannLoadIndented)->Unit(benchmark::kMillisecond);
+BENCHMARK(NlohmannSaveFastest)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NlohmannLoad, compact, Layout::Compact)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NlohmannLoadFastest, compact, Layout::Compact)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NlohmannLoad, indented, Layout::Indented)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NlohmannLoadFastest, indented, Layout::Indented)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorldRecordSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(WorldRecordLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(WorldRecordLoadIndented)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WorldRecordLoad, compact, Layout::Compact)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WorldRecordLoad, indented, Layout::Indented)->Unit(benchmark::kMillisecond);
 
 }  // namespace
