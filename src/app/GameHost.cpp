@@ -13,6 +13,9 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/http/HttpSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Host.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/settings/Settings.h"
@@ -65,6 +68,9 @@ int RunGame(const CommandLine& cmd) {
     if (onScreen) input = std::make_shared<SdlInput>();
     else input = std::make_shared<ScriptedInput>();
     runtime.AddSystem(std::make_shared<InputSystem>(input));
+    runtime.AddSystem(std::make_shared<HostSystem>());
+    runtime.AddSystem(std::make_shared<PhysicsSystem>());
+    runtime.AddSystem(std::make_shared<HttpSystem>());
     auto render = RenderSystem::ForWindow(window.get());
     runtime.AddSystem(render);
     // After the 3D view: the interface is drawn over it (and counted when headless).
@@ -76,6 +82,7 @@ int RunGame(const CommandLine& cmd) {
         std::fprintf(stderr, "blockworld: no scene named '%s'\n", scene.c_str());
         return 2;
     }
+    scenes::PrepareDirectStart(scene);
     runtime.LoadSceneNow(scene);
 
     bool shot = !cmd.screenshot.empty();

@@ -50,13 +50,11 @@ void World::OnDestroy() {
     if (currentWorld == this) currentWorld = nullptr;
 }
 
-void World::Update() { UpdatePlayerPosition(); }
-
-void World::BeginGeneration() {
-    s = Random::Range(0, 100000);
-    Random::InitState(s);
-    Invoke("GenerateWorld", kFirstPassDelay, [this] { GenerateWorld(); });
+void World::Update() {
+    UpdatePlayerPosition();
+    StreamAroundPlayer();
 }
+
 
 void World::UpdatePlayerPosition() {
     if (!player) return;
@@ -123,10 +121,14 @@ void World::PlaceBlock(int x, int y, int z, uint8_t block) {
 }
 
 void World::SpawnBreakParticles(int x, int y, int z, uint8_t block) {
+    SpawnParticlesAt({x + 0.5f, y + 0.3f, z - 0.5f}, block);
+}
+
+void World::SpawnParticlesAt(glm::vec3 position, uint8_t block) {
     if (!particles) return;
     engine::GameObject* burst = engine::Instantiate(particles);
     if (!burst) return;
-    burst->transform()->setPosition({x + 0.5f, y + 0.3f, z - 0.5f});
+    burst->transform()->setPosition(position);
     const size_t index = static_cast<size_t>(block) - 1;
     auto* renderer = burst->GetComponent<engine::Renderer>();
     if (!renderer || index >= particleTextures.size() || !particleTextures[index]) return;
@@ -173,24 +175,6 @@ void World::Plant() {
 
 void World::AddVisibleChunk(glm::ivec3 c) {
     if (!InvisibleChunk(c.x, c.y, c.z) && !ChunkExistsAt(c.x, c.y, c.z)) chunkSpawnCues.push_back(c);
-}
-
-void World::GenerateStartChunks() {
-    ShowCaption("生成地形");
-    chunkSpawnCues.clear();
-    const glm::vec3 centre(playerChunkPos);
-    for (int i = 0; i < worldWidth; ++i)
-        for (int j = 0; j < worldHeight; ++j)
-            for (int k = 0; k < worldWidth; ++k)
-                if (glm::length(glm::vec3(i, j, k) - centre) <= viewDistance * 0.5f) AddVisibleChunk({i, j, k});
-    for (int j = worldHeight - 1; j >= 1; --j)
-        if (ChunkIsWithinBounds(playerChunkPos.x, j, playerChunkPos.z)) AddVisibleChunk({playerChunkPos.x, j, playerChunkPos.z});
-    const glm::vec3 from(playerPos);
-    auto distance = [&](glm::ivec3 c) { return glm::length(glm::vec3(c * chunkSize) - from); };
-    std::sort(chunkSpawnCues.begin(), chunkSpawnCues.end(),
-              [&](glm::ivec3 a, glm::ivec3 b) { return distance(a) < distance(b); });
-    for (glm::ivec3 c : chunkSpawnCues)
-        if (!ChunkExistsAt(c.x, c.y, c.z)) CreateChunkAt(c.x, c.y, c.z);
 }
 
 std::shared_ptr<engine::Material> World::ChunkMaterial() const {

@@ -15,8 +15,12 @@
 #include "engine/json/Array3D.h"
 #include "world/BlockGrid.h"
 #include "world/GraphicsMode.h"
+#include "world/WorldData.h"
 
 namespace engine {
+class AudioSource;
+class ImageEffect;
+class Light;
 class Material;
 class Texture2D;
 class Transform;
@@ -26,6 +30,7 @@ class Text;
 }  // namespace engine
 
 class Chunk;
+class PlayerIO;
 class TerrainGenerator;
 
 class World : public engine::Component {
@@ -53,8 +58,13 @@ public:
     std::vector<glm::ivec3> chunkSpawnCues;
     int counter = 0;
     bool finishedGeneratingChunks = false;
+    WorldData currentWorldData;
     bool worldIsFromSaveFile = false;
     bool worldInitialized = false;
+    engine::Ref<engine::GameObject> loadingScreen;
+    engine::Ref<engine::AudioSource> music;
+    engine::Ref<engine::ImageEffect> motionBlurEffect, bloomEffect, occlusionEffect;
+    engine::Ref<engine::Light> sun;
     engine::Ref<engine::ui::Text> loadingWorldInfo;
     engine::Ref<engine::ui::Text> loadingWorldInfoShadow;
     std::shared_ptr<engine::Material> epicImageEffectsChunkMat, standardChunkMat, fastChunkMat;
@@ -92,8 +102,24 @@ public:
     void SpawnOres();
     void GenerateCaves();
     void Plant();
-    // Queues and creates the visible chunks near the player, nearest first.
+    // Start-up chunks behind the loading screen, then the player is put on the ground.
     void GenerateStartChunks();
+    // Queues and creates at once the visible chunks near the player, nearest first.
+    void GenerateChunksAroundPlayer();
+    void SpawnNextChunk();
+    void FloorPlayer();
+    // Creates the chunk at once when it is in bounds, absent and visible.
+    void ForceLoadChunkAt(int x, int y, int z);
+    void SpawnLandParticles();
+
+    // The record of this game mode, read once at creation and written at quit.
+    void LoadWorld();
+    void SaveWorld();
+    void GenerateNewWorld();
+    void NewWorldGen();
+    // Moves to the next graphics mode and re-creates every chunk with its material.
+    void ChangeGraphicsMode();
+    void OnApplicationQuit() override;
     // Clones the chunk template at chunk (x, y, z) under the world with the mode's material.
     Chunk* CreateChunkAt(int x, int y, int z);
 
@@ -105,6 +131,14 @@ public:
 private:
     void BeginGeneration();
     void SpawnBreakParticles(int x, int y, int z, uint8_t block);
+    void SpawnParticlesAt(glm::vec3 position, uint8_t block);
+    void QueueChunksAroundPlayer();
+    void SortSpawnQueue();
+    void StreamAroundPlayer();
+    engine::Routine GenerateChunks();
+    engine::Routine UpdateGraphicsMode();
+    void ApplyGraphicsEffects();
+    PlayerIO* PlayerInteraction() const;
     std::shared_ptr<engine::Material> ChunkMaterial() const;
     void AddVisibleChunk(glm::ivec3 c);
 

@@ -1,0 +1,7 @@
+#include "items/BagItem.h"
+
+#include "engine/platform/Debug.h"
+
+void BagItem::Use(bool) { engine::Debug::Log("无法使用" + itemName); }
+
+std::string BagItem::ShowInfor() { return "<color=#EC3BC1>" + itemName + "</color>"; }

@@ -1,0 +1,262 @@
+#include "player/PlayerIO.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Debug.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Ray.h"
+#include "engine/settings/Settings.h"
+#include "host/Constant.h"
+#include "items/New_BagManager.h"
+#include "player/AddReticule.h"
+#include "player/PlayerController.h"
+#include "survival/New_PlayerManager.h"
+#include "ui/PauseMenu.h"
+#include "ui/SoundManager.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+using engine::Debug;
+using engine::Input;
+using engine::RaycastHit;
+
+namespace {
+bool Survival() { return engine::Settings::GetInt("GameMode", 0) != 1; }
+
+glm::ivec3 FloorCell(glm::vec3 p) {
+    return {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), static_cast<int>(std::floor(p.z))};
+}
+
+bool Paused() { return PauseMenu::pauseMenu && PauseMenu::pauseMenu->paused; }
+}  // namespace
+
+glm::ivec3 PlayerIO::HitCell(const RaycastHit& hit) { return FloorCell(hit.point - hit.normal * 0.5f) + glm::ivec3(0, 0, 1); }
+glm::ivec3 PlayerIO::FrontCell(const RaycastHit& hit) { return FloorCell(hit.point + hit.normal * 0.5f) + glm::ivec3(0, 0, 1); }
+
+void PlayerIO::Start() {
+    world = World::currentWorld;
+    OnSlotCheck(0);
+}
+
+void PlayerIO::Update() {
+    if (!world) return;
+    if (Input::GetKeyDown(engine::KeyCode::E)) OnBlocksClick();
+    glm::vec3 p = transform()->position();
+    if (p.y < 1) transform()->setPosition({p.x, 3, p.z});
+    UpdateWhite();
+}
+
+void PlayerIO::SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) {
+    if (obj) obj->SetActive(shown);
+}
+
+bool PlayerIO::Blocked() const { return (inventory && inventory->activeSelf()) || Paused(); }
+
+bool PlayerIO::CastScreenRay(int type, glm::vec2 pos, RaycastHit& hit, glm::vec3& cameraPos) const {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    cameraPos = cam->transform()->position();
+    if (pos == glm::vec2(0)) {
+        if (type == 1 || type == 2) {
+            pos = {engine::Screen::width / 2, engine::Screen::height / 2};
+        } else if (Input::touchCount() > 0 && Input::GetTouch(0).phase == engine::TouchPhase::Began) {
+            pos = Input::GetTouch(0).position;
+        } else if (Input::GetMouseButtonDown(0)) {
+            pos = glm::vec2(Input::mousePosition());
+        } else {
+            return false;
+        }
+    }
+    int mask = ~engine::LayerMask::GetMask("Ignore Raycast", "PLAYER");
+    return engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(pos, 0)), hit, maxReachDist, mask);
+}
+
+void PlayerIO::PlaceBlock(int type, float pos_x, float pos_y) {
+    RaycastHit hit;
+    glm::vec3 cameraPos;
+    bool hitChunk = CastScreenRay(type, {pos_x, pos_y}, hit, cameraPos) && hit.collider && hit.collider->CompareTag("Chunk");
+    if (!hitChunk || Blocked() || !world) {
+        SetShown(retDel, false);
+        return;
+    }
+    if (New_PlayerManager::instance) New_PlayerManager::instance->canAttack = false;
+    glm::ivec3 h = HitCell(hit);
+    uint8_t block = hotbarBlocks[static_cast<size_t>(currentSlot)];
+    switch (type) {
+        case 2:
+            if (retAdd && retAdd->GetComponent<AddReticule>() && retAdd->GetComponent<AddReticule>()->touchingPlayer) return;
+            PlaceFront(hit, block);
+            PlayBlockSound(block);
+            break;
+        case 1:
+            if (!TryPlaceFromBag(hit, block, cameraPos)) return;
+            break;
+        case 0:
+            RemoveHit(hit);
+            break;
+        default:
+            return;
+    }
+    RefreshAround(hit, h);
+}
+
+void PlayerIO::PlaceFront(const RaycastHit& hit, uint8_t block) {
+    glm::ivec3 f = FrontCell(hit);
+    world->PlaceBlock(f.x, f.y, f.z, block);
+}
+
+bool PlayerIO::TryPlaceFromBag(const RaycastHit& hit, uint8_t block, glm::vec3 cameraPos) {
+    New_BagManager* bag = New_BagManager::instance.get();
+    bool survival = Survival();
+    if (survival && (!bag || !bag->selectItem || bag->selectItem->count < 1)) return false;
+    glm::ivec3 f = FrontCell(hit);
+    glm::vec3 centre = CellCentre(f);
+    glm::vec3 d = glm::abs(centre - cameraPos);
+    if (d.x < 0.5f && d.y < 0.5f && d.z < 0.5f) return false;  // the block would enclose the camera
+    glm::ivec3 front = FloorCell(hit.point + hit.normal * 0.5f);
+    if (world->playerPos == glm::ivec3(front.x, front.y + 1, front.z)) return false;  // where the player stands
+    if (retAdd && retAdd->GetComponent<AddReticule>() && retAdd->GetComponent<AddReticule>()->touchingPlayer) return false;
+    if (survival) bag->RemoveItem(bag->selectItem, true, 1);
+    world->PlaceBlock(f.x, f.y, f.z, block);
+    return true;
+}
+
+void PlayerIO::RemoveHit(const RaycastHit& hit) {
+    Debug::Log("销毁方块");
+    glm::ivec3 h = HitCell(hit);
+    if (Survival()) {
+        uint8_t c = world->GetBlock(h.x, h.y, h.z);
+        GeneratePickUp({h.x + 0.5f, h.y + 0.3f, h.z - 0.5f}, "");
+        Debug::Log("销毁的方块id为" + std::to_string(c));
+    }
+    world->PlaceBlock(h.x, h.y, h.z, 0);
+    if (New_PlayerManager::instance) New_PlayerManager::instance->ResetTargetBlock();
+}
+
+void PlayerIO::RefreshAround(const RaycastHit& hit, glm::ivec3 h) {
+    Chunk* k = hit.collider ? hit.collider->gameObject()->GetComponentInParent<Chunk>() : nullptr;
+    if (!k) return;
+    glm::ivec3 kp(k->transform()->position());  // truncated towards zero
+    glm::ivec3 c(static_cast<int>(std::floor(h.x * 0.0625f)), static_cast<int>(std::floor(h.y * 0.0625f)),
+                 static_cast<int>(std::floor(h.z * 0.0625f)));
+    int size = world->chunkSize;
+    if (h.x == kp.x) {
+        RefreshChunk(c - glm::ivec3(1, 0, 0));
+    } else if (h.x - kp.x + 1 == size) {
+        RefreshChunk(c + glm::ivec3(1, 0, 0));
+    }
+    if (h.y - kp.y + 1 == size) RefreshChunk(c + glm::ivec3(0, 1, 0));
+    if (h.z == kp.z) {
+        RefreshChunk(c - glm::ivec3(0, 0, 1));
+    } else if (h.z - kp.z + 1 == size) {
+        RefreshChunk(c + glm::ivec3(0, 0, 1));
+    }
+    // The column below: its shading depends on what stands above.
+    for (int j = c.y; j >= 0; --j) RefreshChunk({c.x, j, c.z});
+    k->Regenerate();
+}
+
+void PlayerIO::RefreshChunk(glm::ivec3 c) {
+    if (!world->ChunkIsWithinBounds(c.x, c.y, c.z)) return;
+    if (Chunk* chunk = world->chunks(c.x, c.y, c.z).get()) {
+        chunk->Regenerate();
+    } else {
+        world->ForceLoadChunkAt(c.x, c.y, c.z);
+    }
+}
+
+void PlayerIO::PlayBlockSound(uint8_t block) {
+    if (block == 0 || block > blockSounds.size() || !SoundManager::SOUND_MANAGER) return;
+    std::string name = blockSounds[block - 1u] + std::to_string(engine::Random::Range(1, 5));
+    SoundManager::SOUND_MANAGER->PlayAudio(name, 0.2f, engine::Random::Range(0.9f, 1.1f));
+}
+
+void PlayerIO::SetHotbarBlock(int block) {
+    if (block == 0) block = 1;
+    int slot = GetHotbarSlotWith(block);
+    if (slot < 0) {
+        hotbarBlocks[static_cast<size_t>(currentSlot)] = static_cast<uint8_t>(block);
+        slot = currentSlot;
+    }
+    OnSlotCheck(slot);
+    Debug::Log(std::to_string(block));
+}
+
+void PlayerIO::OnSlotCheck(int slots) {
+    currentSlot = std::clamp(slots, 0, 8);
+    if (!indicator) return;
+    glm::vec3 p = indicator->localPosition();
+    p.x = indicatorXPositions[static_cast<size_t>(currentSlot)];
+    indicator->setLocalPosition(p);
+}
+
+void PlayerIO::OnButtonClick(int index) {
+    Debug::Log("点击了需要选中的按钮" + std::to_string(index));
+    if (index < 0 || index >= 9) {
+        Debug::LogWarning("无效的按钮索引: " + std::to_string(index));
+        return;
+    }
+    uint8_t block = hotbarBlocks[static_cast<size_t>(index)];
+    if (block == 0) {
+        Debug::Log("该槽位没有物品");
+        return;
+    }
+    OnSlotCheck(index);
+    Debug::Log("已选中物品: " + std::to_string(block) + " (槽位 " + std::to_string(index) + ")");
+}
+
+bool PlayerIO::HotbarContainsBlock(uint8_t b) const { return GetHotbarSlotWith(b) >= 0; }
+
+int PlayerIO::GetHotbarSlotWith(int b) const {
+    for (size_t i = 0; i < hotbarBlocks.size(); ++i)
+        if (hotbarBlocks[i] == b) return static_cast<int>(i);
+    return -1;
+}
+
+void PlayerIO::OnBlocksClick() {
+    if (!Constant::instance) return;
+    engine::Ref<engine::GameObject> panel = inventory;
+    Constant::instance->openVideo([panel] {
+        if (panel) panel->SetActive(true);
+    });
+}
+
+void PlayerIO::CloseInventory() {
+    SetShown(inventory, false);
+    if (auto* controller = engine::FindObjectOfType<PlayerController>()) controller->controlsEnabled = true;
+}
+
+void PlayerIO::GeneratePickUp(const glm::vec3& position, const std::string&) {
+    if (cubePre) engine::Instantiate(cubePre, position, glm::quat(1, 0, 0, 0));
+}
+
+void PlayerIO::UpdateWhite() {
+    if (!showBreakIndicator) {
+        SetShown(retDel, false);
+        return;
+    }
+    glm::vec2 point = currentBreakPosition;
+    if (point == glm::vec2(0))
+        point = Input::touchCount() > 0 ? Input::GetTouch(0).position : glm::vec2(Input::mousePosition());
+    engine::Camera* cam = engine::Camera::main();
+    RaycastHit hit;
+    int mask = ~engine::LayerMask::GetMask("UI", "PLAYER");
+    bool onChunk = cam && engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(point, 0)), hit, maxReachDist, mask) &&
+                   hit.collider && hit.collider->CompareTag("Chunk");
+    if (!onChunk || Blocked() || !world) {
+        SetShown(retDel, false);
+        return;
+    }
+    glm::ivec3 f = FrontCell(hit);
+    SetShown(retDel, true);
+    glm::ivec3 target = world->GetBlock(f.x, f.y, f.z) > 28 ? f : HitCell(hit);
+    if (retDel) retDel->transform()->setPosition(CellCentre(target));
+    if (retAdd) retAdd->transform()->setPosition(CellCentre(f));
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Turns a screen position into a block edit: a ray from the camera finds the block under it
+// and the empty cell in front; removing or placing rebuilds every chunk whose mesh changes.
+// Also keeps the nine-slot block quick bar with its indicator, the two reticules and the
+// inventory panel.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Template.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/render/Sprite.h"
+
+class World;
+namespace engine::ui {
+class Image;
+}
+
+class PlayerIO : public engine::Component {
+public:
+    float maxReachDist = 5;
+    engine::Ref<engine::GameObject> retDel;
+    engine::Ref<engine::GameObject> retAdd;
+    engine::Ref<World> world;
+    std::vector<std::string> blockSounds;  // entry i: sound stem of block id i + 1
+    std::array<uint8_t, 9> hotbarBlocks{};
+    std::array<float, 9> indicatorXPositions{};
+    engine::Ref<engine::Transform> indicator;
+    int currentSlot = 0;
+    std::vector<std::shared_ptr<engine::Sprite>> spritesByBlockID;
+    std::array<engine::Ref<engine::ui::Image>, 9> hotbarBlockSprites;
+    engine::Ref<engine::GameObject> inventory;
+    engine::Template cubePre;
+    bool showBreakIndicator = false;
+    glm::vec2 currentBreakPosition{0};
+
+    void Start() override;
+    void Update() override;
+
+    // type 0 removes, 1 places using up one bag item in survival, 2 places without using
+    // anything; (0, 0) means no screen position is given.
+    void PlaceBlock(int type, float pos_x, float pos_y);
+    void SetHotbarBlock(int block);
+    void OnSlotCheck(int slots);
+    void OnButtonClick(int index);
+    bool HotbarContainsBlock(uint8_t b) const;
+    int GetHotbarSlotWith(int b) const;
+    void OnBlocksClick();
+    void CloseInventory();
+    void GeneratePickUp(const glm::vec3& position, const std::string& itemName);
+    void UpdateWhite();
+
+    // The cell a ray hit (behind the face) and the cell in front of it, in grid coordinates.
+    static glm::ivec3 HitCell(const engine::RaycastHit& hit);
+    static glm::ivec3 FrontCell(const engine::RaycastHit& hit);
+    static glm::vec3 CellCentre(glm::ivec3 cell) { return {cell.x + 0.5f, cell.y + 0.5f, cell.z - 0.5f}; }
+
+private:
+    bool CastScreenRay(int type, glm::vec2 pos, engine::RaycastHit& hit, glm::vec3& cameraPos) const;
+    bool Blocked() const;
+    void PlaceFront(const engine::RaycastHit& hit, uint8_t block);
+    bool TryPlaceFromBag(const engine::RaycastHit& hit, uint8_t block, glm::vec3 cameraPos);
+    void RemoveHit(const engine::RaycastHit& hit);
+    void RefreshAround(const engine::RaycastHit& hit, glm::ivec3 hitCell);
+    void RefreshChunk(glm::ivec3 c);
+    void PlayBlockSound(uint8_t block);
+    void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown);
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The player's state in the game scene. This holds the part the block game needs: the press
+// gesture on the play area (a tap strikes, a held press mines the block under the finger
+// with a progress ring), the mining times, the rescue request.
+#include <map>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Image.h"
+
+class New_PlayerManager : public engine::Component {
+public:
+    static inline engine::Ref<New_PlayerManager> instance;
+
+    int _blood = 100;
+    int _attack = 1;
+    int _defense = 0;
+    float maxSatiety = 100;
+    float curSatiety = 100;
+    float liveTime_minute = 0, liveTime_second = 0;
+    bool canAttack = true;
+    engine::Ref<engine::ui::Image> progressImg;
+    engine::Ref<engine::GameObject> progressFa;
+    float timer = 0;
+    bool isLongPressTriggered = false;
+    bool shouldShowBreakIndicator = false;
+    glm::vec2 currentTouchPos{0};
+    glm::vec2 lastTouchPos{0};
+    int activeTouchId = -1;
+    float longPressThreshold = 0.2f;
+    std::map<int, float> blockMiningTimes;
+    int currentTargetBlockId = -1;
+    bool needHelp = false;
+
+    void Awake() override;
+    void Update() override;
+
+    float GetBlockMiningTime(int blockId) const;
+    float GetWeaponExcavateSpeed() const { return 1; }
+    float GetCurrentMiningTime();
+    // The melee tap; creatures arrive with their own subsystem, until then it only re-arms.
+    void OnClickScene();
+    void ResetTargetBlock();
+    // The rescue: the controller puts the player back at the start point.
+    void ReturnToStart();
+    // Stores the player's vitals and survival clock in survival mode.
+    void SaveGame();
+
+private:
+    enum class Next { Hold, Idle };
+    Next TouchGesture();
+    Next MouseGesture();
+    void HoldStep();
+    void IdleStep();
+    void PublishStep();
+    void ResetPress();
+    void StopTracking();
+    void ShowProgress(bool shown);
+    bool InPlayBand(glm::vec2 screenPoint) const;
+};
