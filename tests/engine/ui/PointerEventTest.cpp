@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestScene.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 
@@ -149,6 +150,15 @@ TEST_F(ButtonTest, NoClickWithoutDownAndUpOnTheButtonOrWhenNotInteractable) {
     EXPECT_EQ(clicks, 0);
     button->interactable = true;
     Tap({100, 100}, {104, 102});  // a slight slip is still a click
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonTest, ClicksStillArriveWhileGameTimeIsStopped) {
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    Time::timeScale = 0;  // how the game pauses
+    Tap({100, 100}, {100, 100});
+    Time::timeScale = 1;
     EXPECT_EQ(clicks, 1);
 }
 
