@@ -155,7 +155,9 @@ engine::Routine Compat2019IPValidator::AskOneAfterAnother(std::shared_ptr<Run> r
         }
         auto answer = std::make_shared<std::optional<std::optional<VerificationDetail>>>();
         StartRoutine(RequestWithRetries(api, [answer](std::optional<VerificationDetail> d) { *answer = std::move(d); }));
-        co_await engine::WaitUntil([answer] { return answer->has_value(); });
+        // A named wait: GCC 12 mishandles a capturing lambda made inside a co_await expression.
+        engine::WaitUntil answered([answer] { return answer->has_value(); });
+        co_await answered;
         OnServiceCompleted(*run, **answer);
     }
 }

@@ -8,7 +8,7 @@ struct APIProvider {
     std::string name;  // also picks the answer reader and the extra header
     std::string url;
     bool requiresKey = false;
-    std::string key;  // appended as "&key=" when required; never logged
+    std::string key;  // sent as the "key" query parameter when required; never logged
     bool isActive = true;
 };
 

@@ -18,6 +18,8 @@
 namespace enhanced {
 namespace {
 
+using engine::LogLevel;
+
 constexpr const char* kAllFailed = "所有IP查询服务都失败了";
 
 const std::string& Text(const std::optional<std::string>& s) {
@@ -33,11 +35,6 @@ float ParseFloatOrZero(const std::optional<std::string>& s) {
     float value = 0;
     auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), value);
     return ec == std::errc() && end == s->data() + s->size() ? value : 0;
-}
-
-// The provider's key never reaches the log, even when an answer or error echoes it.
-std::string WithoutKey(const std::string& text, const APIProvider& provider) {
-    return provider.key.empty() ? text : regiongate::text::ReplaceAll(text, provider.key, "***");
 }
 
 }  // namespace
@@ -67,7 +64,7 @@ engine::Routine EnhancedIPService::LookupRoutine() {
             locationCache.clear();
             co_await FetchFromAPI(provider);
             if (!locationCache.empty()) {
-                OnLookupSucceeded();
+                OnLookupSucceeded(provider.name);
                 co_return;
             }
             if (attempt == maxRetries) break;
@@ -75,11 +72,12 @@ engine::Routine EnhancedIPService::LookupRoutine() {
             co_await engine::WaitForSeconds(1);
         }
     }
-    if (debugMode) engine::Debug::LogError(kAllFailed);
+    Write(LogLevel::Error, kAllFailed);
     if (OnLocationFailed) OnLocationFailed(kAllFailed);
 }
 
-void EnhancedIPService::OnLookupSucceeded() {
+void EnhancedIPService::OnLookupSucceeded(const std::string& providerName) {
+    answeredBy_ = providerName;
     ProcessBlocking();
     LocationData data = CreateLocationData();
     if (debugMode) LogLocationData(data);
@@ -89,7 +87,9 @@ void EnhancedIPService::OnLookupSucceeded() {
 
 engine::Routine EnhancedIPService::FetchFromAPI(APIProvider provider) {
     std::string url = provider.url;
-    if (provider.requiresKey && !provider.key.empty()) url += "&key=" + provider.key;
+    // Joined with "?" when the address has no query yet, so that the key never ends up in the path.
+    if (provider.requiresKey && !provider.key.empty())
+        url += (url.find('?') == std::string::npos ? "?key=" : "&key=") + provider.key;
     auto request = engine::HttpRequest::Get(url).SetTimeout(static_cast<int>(timeout));
     if (provider.name == IPAPICoName()) request.SetHeader("User-Agent", "CompatIPLocation/1.0");
     auto op = engine::Http::Send(std::move(request));
@@ -97,10 +97,10 @@ engine::Routine EnhancedIPService::FetchFromAPI(APIProvider provider) {
 
     const engine::HttpResponse& response = op->response();
     if (response.result != engine::HttpResult::Success) {
-        if (debugMode) engine::Debug::LogWarning(provider.name + " 请求失败: " + WithoutKey(response.error, provider));
+        Write(LogLevel::Warning, provider.name + " 请求失败: " + response.error);
         co_return;
     }
-    DebugLog(provider.name + " 响应: " + WithoutKey(response.text, provider));
+    DebugLog(provider.name + " 响应: " + response.text);
     ParseResponseByProvider(provider.name, response.text);
 }
 
@@ -123,7 +123,7 @@ void EnhancedIPService::ParseIPAPICom(const std::string& json) {
     try {
         locationCache = ReadIPAPICom(json);
     } catch (const std::exception& e) {
-        if (debugMode) engine::Debug::LogError("解析" + IPAPIComName() + "数据失败: " + e.what());
+        Write(LogLevel::Error, "解析" + IPAPIComName() + "数据失败: " + e.what());
     }
 }
 
@@ -230,10 +230,11 @@ std::optional<std::string> EnhancedIPService::GetCacheValue(const std::string& k
 
 void EnhancedIPService::SaveLocationToPrefs(const LocationData& data) {
     using engine::Settings;
-    Settings::SetString("LastLocation_Display", data.displayText);
-    Settings::SetString("LastLocation_City", Text(data.city));
-    Settings::SetString("LastLocation_Province", Text(data.province));
-    Settings::SetString("LastLocation_Country", Text(data.country));
+    // An answer that echoes a provider's key must not put it into the store.
+    Settings::SetString("LastLocation_Display", Masked(data.displayText));
+    Settings::SetString("LastLocation_City", Masked(Text(data.city)));
+    Settings::SetString("LastLocation_Province", Masked(Text(data.province)));
+    Settings::SetString("LastLocation_Country", Masked(Text(data.country)));
     Settings::SetInt("LastLocation_IsBlocked", data.isBlocked ? 1 : 0);
     Settings::SetString("LastLocation_Time", FormatLocalSeconds(precise::Now()));
     Settings::Save();
@@ -271,23 +272,31 @@ void EnhancedIPService::ClearAllBlockedCities() {
 }
 
 void EnhancedIPService::LogLocationData(const LocationData& data) const {
-    using engine::Debug;
-    Debug::Log("=== 位置信息 ===");
-    Debug::Log("IP地址: " + Text(data.ip));
-    Debug::Log("原始城市: " + Text(data.originalCity));
-    Debug::Log("原始省份: " + Text(data.originalProvince));
-    Debug::Log("显示城市: " + Text(data.city));
-    Debug::Log("省份: " + Text(data.province));
-    Debug::Log("国家: " + Text(data.country));
-    Debug::Log(fmt::format("是否被屏蔽: {0}", data.isBlocked ? "True" : "False"));
-    Debug::Log("显示文本: " + data.displayText);
-    Debug::Log(fmt::format("经纬度: {0}, {1}", data.latitude, data.longitude));
-    Debug::Log("时区: " + Text(data.timezone));
-    Debug::Log("运营商: " + Text(data.isp));
+    DebugLog("=== 位置信息 ===");
+    DebugLog("IP地址: " + Text(data.ip));
+    DebugLog("原始城市: " + Text(data.originalCity));
+    DebugLog("原始省份: " + Text(data.originalProvince));
+    DebugLog("显示城市: " + Text(data.city));
+    DebugLog("省份: " + Text(data.province));
+    DebugLog("国家: " + Text(data.country));
+    DebugLog(fmt::format("是否被屏蔽: {0}", data.isBlocked ? "True" : "False"));
+    DebugLog("显示文本: " + data.displayText);
+    DebugLog(fmt::format("经纬度: {0}, {1}", data.latitude, data.longitude));
+    DebugLog("时区: " + Text(data.timezone));
+    DebugLog("运营商: " + Text(data.isp));
 }
 
-void EnhancedIPService::DebugLog(const std::string& message) const {
-    if (debugMode) engine::Debug::Log(message);
+std::string EnhancedIPService::Masked(const std::string& text) const {
+    std::string out = text;
+    for (const auto& provider : apiProviders)
+        if (!provider.key.empty()) out = regiongate::text::ReplaceAll(out, provider.key, "***");
+    return out;
 }
+
+void EnhancedIPService::Write(engine::LogLevel level, const std::string& message) const {
+    if (debugMode) engine::Debug::Write(level, Masked(message));
+}
+
+void EnhancedIPService::DebugLog(const std::string& message) const { Write(engine::LogLevel::Info, message); }
 
 }  // namespace enhanced

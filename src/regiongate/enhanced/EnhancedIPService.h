@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/platform/Debug.h"
 #include "regiongate/enhanced/APIProvider.h"
 #include "regiongate/enhanced/BlockingStrategy.h"
 #include "regiongate/enhanced/LocationData.h"
@@ -51,13 +52,16 @@ public:
     void ClearAllBlockedCities();
     bool IsCityInBlockedList(const std::string& cityName) const;
 
+    // The provider whose answer the last successful lookup used; empty before one.
+    const std::string& answeredBy() const { return answeredBy_; }
+
     // The name without one administrative suffix (市, 县, 区, 自治州, 特别行政区).
     static std::string RemoveCitySuffix(const std::string& cityName);
 
 private:
     engine::Routine LookupRoutine();
     engine::Routine FetchFromAPI(APIProvider provider);
-    void OnLookupSucceeded();
+    void OnLookupSucceeded(const std::string& providerName);
     void ParseResponseByProvider(const std::string& providerName, const std::string& json);
     void ParseIPAPICom(const std::string& json);
     void ParseIPAPICo(const std::string& json);
@@ -70,7 +74,13 @@ private:
     bool IsCityBlocked(const std::string& cityName) const;
     void SaveLocationToPrefs(const LocationData& data);
     void LogLocationData(const LocationData& data) const;
+    // Every provider key in the text replaced by "***".
+    std::string Masked(const std::string& text) const;
+    // To the debug log when debugMode is on, keys masked.
+    void Write(engine::LogLevel level, const std::string& message) const;
     void DebugLog(const std::string& message) const;
+
+    std::string answeredBy_;
 };
 
 }  // namespace enhanced
