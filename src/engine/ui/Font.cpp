@@ -17,6 +17,12 @@ constexpr int kWhiteBlock = 4;  // opaque texels in the corner for untextured qu
 constexpr int kPadding = 1;     // empty texels between glyphs, so bilinear sampling does not bleed
 constexpr int kMaxPixelSize = 512;
 
+// Every font made, so that the frame can flush the atlases of all of them.
+std::vector<std::weak_ptr<Font>>& LiveFonts() {
+    static std::vector<std::weak_ptr<Font>> fonts;
+    return fonts;
+}
+
 uint64_t GlyphKey(char32_t c, int pixelSize) { return (static_cast<uint64_t>(c) << 10) | static_cast<uint64_t>(pixelSize); }
 
 }  // namespace
@@ -151,6 +157,8 @@ std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file, int face
     impl->texture->wrapMode = TextureWrapMode::Clamp;
     std::shared_ptr<Font> font(new Font(std::move(impl)));
     font->Flush();
+    std::erase_if(LiveFonts(), [](const auto& f) { return f.expired(); });
+    LiveFonts().push_back(font);
     return font;
 }
 
@@ -188,6 +196,11 @@ float Font::Ascender(int pixelSize) {
 float Font::LineHeight(int pixelSize) {
     impl_->SetSize(std::clamp(pixelSize, 1, kMaxPixelSize));
     return static_cast<float>(impl_->face->size->metrics.height) / 64.0f;
+}
+
+void Font::FlushAll() {
+    for (const auto& weak : LiveFonts())
+        if (auto font = weak.lock()) font->Flush();
 }
 
 int Font::generation() const { return impl_->generation; }

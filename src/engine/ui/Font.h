@@ -52,6 +52,8 @@ public:
     // Copies newly rasterised glyphs into the atlas texture. After an overflow the atlas then
     // starts empty, so that the next frame rasterises only what it draws.
     void Flush();
+    // Flushes every font that is still alive.
+    static void FlushAll();
     // Counts the times the atlas started empty; glyph positions of an earlier count are void.
     int generation() const;
 

@@ -38,7 +38,7 @@ void UiSystem::BeginFrame() {
 void UiSystem::BuildFrame() {
     Canvas::ForceUpdateCanvases();
     batch_.Build(Canvas::GraphicsInDrawOrder());
-    if (Font* font = Font::Default().get()) font->Flush();
+    Font::FlushAll();
 }
 
 void UiSystem::Render() {

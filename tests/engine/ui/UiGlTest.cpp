@@ -113,6 +113,17 @@ TEST_F(UiGlTextTest, ColourTagColoursItsGlyphs) {
     EXPECT_LT(redRight, greenLeft) << "the red run comes first";
 }
 
+TEST_F(UiGlTextTest, TextsWithTheirOwnFontAreDrawnToo) {
+    auto where = Font::FindSystemFont("sans-serif:lang=zh-cn");
+    ASSERT_TRUE(where);
+    auto own = Font::FromFile(where->file, where->faceIndex, 256);
+    ASSERT_TRUE(own);
+    label = Label("", 40);
+    label->font = own;
+    EXPECT_GT(Ink("字").size(), 100u);
+    EXPECT_EQ(ui->batch().commands().back().texture, own->atlas());
+}
+
 TEST_F(UiGlTextTest, ChineseGlyphsAreDrawnNotBoxes) {
     Font& font = *Font::Default();
     EXPECT_TRUE(font.HasCharacter(U'中'));
