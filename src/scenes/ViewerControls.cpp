@@ -86,11 +86,14 @@ void ViewerControls::SetNight(bool on) {
 
 void ViewerControls::Burst(glm::ivec3 cell) {
     auto* obj = engine::GameObject::Create("particles");
-    // The centre of the cell, a little low, where a broken block's crumbs start.
-    obj->transform()->setPosition({cell.x + 0.5f, cell.y + 0.3f, cell.z - 0.5f});
+    // The viewer breaks nothing, so the crumbs start on top of the block rather than inside it.
+    obj->transform()->setPosition({cell.x + 0.5f, cell.y + 1.1f, cell.z - 0.5f});
     auto* ps = obj->AddComponent<engine::ParticleSystem>([this](engine::ParticleSystem& p) {
         p.destroyWhenFinished = true;
-        p.burstCount = 24;
+        p.burstCount = 32;
+        p.startSize = {0.15f, 0.3f};
+        p.startSpeed = {2, 4.5f};
+        p.floorOffset = -0.1f;
         p.setSharedMaterial(particleMaterial);
     });
     uint8_t id = world->grid().GetBlock(cell.x, cell.y, cell.z);

@@ -47,7 +47,7 @@ private:
     void UpdateFps();
     void ShowState();
     const std::shared_ptr<engine::Texture2D>& CrumbTexture(uint8_t id);
-    float sinceBurst_ = 0;
+    float sinceBurst_ = 1;  // the first burst comes a second after the start
     std::map<uint8_t, std::shared_ptr<engine::Texture2D>> crumbs_;
 };
 

@@ -224,10 +224,11 @@ void BuildViewerScene() {
     Light* sun = MakeSun();
     RenderSettings::sun = sun;
 
+    // Where the view falls on the ground: the pick-up floats there, crumbs burst there.
     glm::vec3 eye = cameraObject->transform()->position();
-    glm::vec3 ahead = eye + cameraObject->transform()->forward() * 22.0f;
+    glm::vec3 ahead = eye + cameraObject->transform()->forward() * 16.0f;
     int groundY = world->grid().TopSolidY(static_cast<int>(ahead.x), static_cast<int>(std::ceil(ahead.z)));
-    MakePickup({ahead.x - 3, static_cast<float>(groundY) + 2.5f, ahead.z + 1});
+    MakePickup({ahead.x - 2, static_cast<float>(groundY) + 3.0f, ahead.z - 2});
 
     auto* controlsObject = GameObject::Create("Viewer");
     auto* controls = controlsObject->AddComponent<ViewerControls>([&](ViewerControls& c) {

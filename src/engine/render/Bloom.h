@@ -6,8 +6,8 @@ namespace engine {
 
 class Bloom : public ImageEffect {
 public:
-    float threshold = 0.8f;  // brightness where blooming starts, 0..1
-    float intensity = 0.7f;
+    float threshold = 0.85f;  // brightness where blooming starts, 0..1
+    float intensity = 0.5f;
     float radius = 4;  // blur radius in pixels of the quarter-size image
 };
 

@@ -41,10 +41,11 @@ struct RenderFrame {
     } fog;
 
     struct Effects {
+        // The settings of the effect components that are on; zero for those that are off.
         bool bloom = false, motionBlur = false, ambientOcclusion = false;
-        float bloomThreshold = 0.8f, bloomIntensity = 0.7f, bloomRadius = 4;
-        float motionBlurAmount = 0.6f;
-        float aoIntensity = 0.8f, aoRadius = 0.5f;
+        float bloomThreshold = 0, bloomIntensity = 0, bloomRadius = 0;
+        float motionBlurAmount = 0;
+        float aoIntensity = 0, aoRadius = 0;
         bool any() const { return bloom || motionBlur || ambientOcclusion; }
     } effects;
 

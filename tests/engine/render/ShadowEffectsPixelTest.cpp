@@ -1,4 +1,6 @@
 // The sun's soft shadows and the image effects, switched on and off, in the GL backend.
+#include <set>
+
 #include "RenderTestScene.h"
 #include "engine/render/AmbientOcclusion.h"
 #include "engine/render/Bloom.h"
@@ -47,26 +49,37 @@ protected:
     std::shared_ptr<engine::Material> material;
 };
 
-TEST_F(ShadowEffectsPixelTest, SoftShadowDarkensTheFloorUnderTheSlabOnly) {
-    // Hide the slab from the camera but not from the sun: a thin slab seen edge-on is
-    // awkward, so look at floor points beside the slab's outline instead.
+TEST_F(ShadowEffectsPixelTest, SoftShadowFallsOnTheFloorBesideTheSlabAwayFromTheSun) {
+    // The sun leans towards +z at 60 degrees: the slab's shadow lands 2 / tan(60) = 1.15
+    // further along +z, partly beside the slab where the camera above can see it.
+    sun->transform()->setEulerAngles({60, 0, 0});
+    auto pixelOf = [this](glm::vec3 world) {
+        glm::vec3 s = cam->WorldToScreenPoint(world);
+        return glm::ivec2(static_cast<int>(s.x), kSize - 1 - static_cast<int>(s.y));
+    };
+    glm::ivec2 inShadow = pixelOf({0, 0, 1.6f}), inSun = pixelOf({0, 0, -1.6f}), onSlab = pixelOf({0, 2, 0});
     sun->shadows = engine::LightShadows::None;
-    auto lit = RenderFrame();
+    auto plain = RenderFrame();
     sun->shadows = engine::LightShadows::Soft;
     auto shadowed = RenderFrame();
-    // The slab covers the view's middle; its shadow falls straight down, under it, so
-    // compare a floor point in the open: unchanged, and the slab itself (lit from above).
-    EXPECT_NEAR(Brightness(At(shadowed, 4, 4)), Brightness(At(lit, 4, 4)), 6);
-    // Move the sun so that the shadow slides out from under the slab onto open floor.
-    sun->transform()->setEulerAngles({60, 0, 0});  // leaning towards +z
-    auto slanted = RenderFrame();
-    sun->shadows = engine::LightShadows::None;
-    auto slantedLit = RenderFrame();
-    int darkened = 0;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-            if (Brightness(At(slanted, x, y)) + 30 < Brightness(At(slantedLit, x, y))) ++darkened;
-    EXPECT_GT(darkened, 40) << "some open floor falls in the slab's shadow";
+    EXPECT_LT(Brightness(At(shadowed, inShadow.x, inShadow.y)) + 60, Brightness(At(plain, inShadow.x, inShadow.y)));
+    EXPECT_NEAR(Brightness(At(shadowed, inSun.x, inSun.y)), Brightness(At(plain, inSun.x, inSun.y)), 6);
+    EXPECT_NEAR(Brightness(At(shadowed, onSlab.x, onSlab.y)), Brightness(At(plain, onSlab.x, onSlab.y)), 6);
+}
+
+TEST_F(ShadowEffectsPixelTest, SoftShadowEdgesAreGradedAndHardOnesAreNot) {
+    sun->transform()->setEulerAngles({60, 0, 0});
+    auto grades = [this] {
+        std::set<int> seen;
+        auto px = RenderFrame();
+        for (int y = 0; y < kSize; ++y) seen.insert(Brightness(At(px, kSize / 2, y)));
+        return seen.size();
+    };
+    sun->shadows = engine::LightShadows::Hard;
+    size_t hard = grades();
+    sun->shadows = engine::LightShadows::Soft;
+    size_t soft = grades();
+    EXPECT_GT(soft, hard);
 }
 
 TEST_F(ShadowEffectsPixelTest, ShadowsNeedAShadowReceivingMaterial) {
