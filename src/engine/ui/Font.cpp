@@ -16,6 +16,7 @@ namespace {
 constexpr int kWhiteBlock = 4;  // opaque texels in the corner for untextured quads
 constexpr int kPadding = 1;     // empty texels between glyphs, so bilinear sampling does not bleed
 constexpr int kMaxPixelSize = 512;
+constexpr int kMaxAtlasSize = 2048;  // the texture size every OpenGL ES 3.0 device takes
 
 // Every font made, so that the frame can flush the atlases of all of them.
 std::vector<std::weak_ptr<Font>>& LiveFonts() {
@@ -32,9 +33,11 @@ struct Font::Impl {
     FT_Face face = nullptr;
     std::string family;
     int atlasSize = 1024;
+    int initialSize = 1024;
     std::vector<Color32> pixels;  // rows from the bottom, as Texture2D keeps them
     std::shared_ptr<Texture2D> texture;
     std::unordered_map<uint64_t, Glyph> glyphs;
+    std::unordered_map<uint64_t, glm::ivec2> origins;  // each bitmap's lower-left texel
     int currentSize = 0;
     int penX = 0, penY = 0, shelfHeight = 0;
     bool dirty = true;
@@ -57,6 +60,7 @@ struct Font::Impl {
         for (int y = 0; y < kWhiteBlock; ++y)
             for (int x = 0; x < kWhiteBlock; ++x) pixels[static_cast<size_t>(y * atlasSize + x)].a = 255;
         glyphs.clear();
+        origins.clear();
         penX = kWhiteBlock + kPadding;
         penY = 0;
         shelfHeight = kWhiteBlock;
@@ -77,6 +81,27 @@ struct Font::Impl {
         y = penY;
         penX += w + kPadding;
         shelfHeight = std::max(shelfHeight, h);
+        return true;
+    }
+
+    Rect UvOf(glm::ivec2 origin, glm::vec2 size) const {
+        float s = static_cast<float>(atlasSize);
+        return {static_cast<float>(origin.x) / s, static_cast<float>(origin.y) / s, size.x / s, size.y / s};
+    }
+
+    // Doubles the atlas, keeping every glyph where it is; their texture coordinates change.
+    bool Grow() {
+        if (atlasSize >= std::max(kMaxAtlasSize, initialSize)) return false;
+        int old = atlasSize;
+        atlasSize *= 2;
+        std::vector<Color32> next(static_cast<size_t>(atlasSize) * static_cast<size_t>(atlasSize), Color32{255, 255, 255, 0});
+        for (int y = 0; y < old; ++y)
+            std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y) * old, old, next.begin() + static_cast<ptrdiff_t>(y) * atlasSize);
+        pixels.swap(next);
+        for (auto& [key, origin] : origins) glyphs[key].uv = UvOf(origin, glyphs[key].size);
+        texture->Reinitialize(atlasSize, atlasSize);
+        dirty = true;
+        ++generation;
         return true;
     }
 
@@ -101,15 +126,15 @@ struct Font::Impl {
         g.size = {static_cast<float>(bm.width), static_cast<float>(bm.rows)};
         g.offset = {static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top) - g.size.y};
         if (bm.width > 0 && bm.rows > 0) {
-            int x = 0, y = 0;
-            if (!Reserve(static_cast<int>(bm.width), static_cast<int>(bm.rows), x, y)) {
+            int x = 0, y = 0, w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+            if (!Reserve(w, h, x, y) && !(Grow() && Reserve(w, h, x, y))) {
                 if (!overflowed) Debug::LogWarning("The glyph atlas is full; it is emptied at the next frame");
                 overflowed = true;
                 return nullptr;
             }
             Blit(bm, x, y);
-            float s = static_cast<float>(atlasSize);
-            g.uv = {x / s, y / s, g.size.x / s, g.size.y / s};
+            g.uv = UvOf({x, y}, g.size);
+            origins[GlyphKey(c, px)] = {x, y};
         }
         return &(glyphs[GlyphKey(c, px)] = g);
     }
@@ -141,7 +166,7 @@ std::optional<Font::Location> Font::FindSystemFont(const std::string& pattern) {
 
 std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file, int faceIndex, int atlasSize) {
     auto impl = std::make_unique<Impl>();
-    impl->atlasSize = std::clamp(atlasSize, 64, 4096);
+    impl->atlasSize = impl->initialSize = std::clamp(atlasSize, 64, 4096);
     if (FT_Init_FreeType(&impl->library) != 0) {
         Debug::LogError("FreeType could not start");
         return nullptr;
@@ -196,6 +221,13 @@ float Font::Ascender(int pixelSize) {
 float Font::LineHeight(int pixelSize) {
     impl_->SetSize(std::clamp(pixelSize, 1, kMaxPixelSize));
     return static_cast<float>(impl_->face->size->metrics.height) / 64.0f;
+}
+
+int Font::AtlasChanges() {
+    int sum = 0;
+    for (const auto& weak : LiveFonts())
+        if (auto font = weak.lock()) sum += font->generation();
+    return sum;
 }
 
 void Font::FlushAll() {

@@ -41,7 +41,8 @@ public:
     const std::string& familyName() const;
     // False when the face has no glyph of its own for the character (it would draw a box).
     bool HasCharacter(char32_t c) const;
-    // The glyph at a pixel size, rasterised on first use; nullptr when the atlas is full.
+    // The glyph at a pixel size, rasterised on first use. A full atlas doubles (up to 2048
+    // texels square); nullptr when even that is full.
     const Glyph* GetGlyph(char32_t c, int pixelSize);
     float Ascender(int pixelSize);
     float LineHeight(int pixelSize);
@@ -54,8 +55,10 @@ public:
     void Flush();
     // Flushes every font that is still alive.
     static void FlushAll();
-    // Counts the times the atlas started empty; glyph positions of an earlier count are void.
+    // Counts the times the atlas grew or started empty; glyph coordinates of an earlier count are void.
     int generation() const;
+    // The sum of every live font's generation: a change means texture coordinates moved.
+    static int AtlasChanges();
 
 private:
     struct Impl;

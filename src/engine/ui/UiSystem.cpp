@@ -37,7 +37,10 @@ void UiSystem::BeginFrame() {
 
 void UiSystem::BuildFrame() {
     Canvas::ForceUpdateCanvases();
+    int atlases = Font::AtlasChanges();
     batch_.Build(Canvas::GraphicsInDrawOrder());
+    // An atlas that grew moved the glyphs drawn before it grew: build once more with the new places.
+    if (Font::AtlasChanges() != atlases) batch_.Build(Canvas::GraphicsInDrawOrder());
     Font::FlushAll();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 
 namespace uitest {
@@ -175,6 +176,33 @@ TEST_F(TextLayoutTest, AKeptLayoutFollowsEveryChange) {
     Rect before = t->Layout().quads[0].uv;
     canvas->scaleFactor = 2;  // glyphs rasterised at twice the size
     EXPECT_NE(t->Layout().quads[0].uv, before);
+}
+
+TEST_F(TextLayoutTest, AFullAtlasGrowsAndTheFrameStillDrawsEveryGlyph) {
+    auto where = Font::FindSystemFont("sans-serif:lang=zh-cn");
+    ASSERT_TRUE(where);
+    auto small = Font::FromFile(where->file, where->faceIndex, 64);  // room for a handful of glyphs
+    ASSERT_TRUE(small);
+    // The first text fits; the second one, drawn after it, makes the atlas grow.
+    Text* first = MakeText("若未", {2000, 200});
+    const std::string text = "及时保存游戏进度背包中的物品将会丢失饱食度为零时会扣除血量";
+    Text* second = MakeText(text, {2000, 200});
+    for (Text* t : {first, second}) {
+        t->font = small;
+        t->fontSize = 24;
+    }
+    Frame();
+    EXPECT_GT(small->atlas()->width(), 64);
+    const UiBatch& batch = ui->batch();
+    EXPECT_EQ(batch.vertices().size(), (2 + DecodeUtf8(text).size()) * 4) << "no glyph is missing";
+    for (const UiVertex& v : batch.vertices()) {
+        EXPECT_LE(v.uv.x, 1.0f);
+        EXPECT_LE(v.uv.y, 1.0f);
+    }
+    // The first text was laid out before the atlas grew; it points at its glyph's new place.
+    const Font::Glyph* glyph = small->GetGlyph(U'若', 24);
+    ASSERT_TRUE(glyph);
+    EXPECT_EQ(batch.vertices()[0].uv, glyph->uv.min());
 }
 
 TEST_F(UiScene, FrameBatchesGraphicsThatShareATexture) {
