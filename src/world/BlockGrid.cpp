@@ -67,6 +67,10 @@ int BlockGrid::TopSolidY(int x, int z) const {
 
 void BlockGrid::ReadRow(int x, int y, int z, int count, uint8_t* out) const {
     if (count <= 0) return;
+    if (Contains(x, y, z) && z + count <= width_) {
+        std::memcpy(out, data() + Index(x, y, z), static_cast<size_t>(count));
+        return;
+    }
     // The boundary rules per row: beside or below the grid everything is dirt; above it, air
     // over the grid's own columns and dirt beside them.
     const bool besideOrBelow = x < 0 || y < 0 || x >= width_;

@@ -73,67 +73,104 @@ glm::vec2 TileCorner(const BlockTiles& tiles, Tile tile) {
     }
 }
 
-// Collects quads in a small batch that stays in the first-level cache and appends each full
-// batch to the output lists in one copy per list: cheaper than sizing the lists up front,
-// which would clear every element before it is written.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+// Unaligned stores of whole vectors, the way the compiler's own intrinsics spell them.
+using F4Unaligned = float __attribute__((vector_size(16), aligned(1), may_alias));
+using I4Unaligned = int32_t __attribute__((vector_size(16), aligned(1), may_alias));
+using I2Unaligned = int32_t __attribute__((vector_size(8), aligned(1), may_alias));
+
+F4 Load4(const float* p) { return *reinterpret_cast<const F4Unaligned*>(p); }
+
+// A cell's corner (x, y, z) repeated to line up with four packed corners (x y z x | y z x y | z x y z).
+struct CellCorner {
+    F4 p0, p1, p2;
+    explicit CellCorner(glm::vec3 p) : p0{p.x, p.y, p.z, p.x}, p1{p.y, p.z, p.x, p.y}, p2{p.z, p.x, p.y, p.z} {}
+};
+
+// Quads collected before they are appended to the output lists in one copy per list: cheaper
+// than sizing the lists up front, which would clear every element before it is written.
+struct QuadBatch {
+    static constexpr int kSize = 64;
+    glm::vec3 verts[kSize * 4];
+    glm::vec2 uv[kSize * 4];
+    engine::Color32 colors[kSize * 4];
+    int tris[kSize * 6];
+    glm::vec3 collVerts[kSize * 4];
+    int collTris[kSize * 6];
+};
+
+// Write positions into a batch. Kept apart from the batch's arrays so that they stay in
+// registers while the arrays are written.
+struct BatchCursor {
+    int faces = 0, collFaces = 0;
+    int vertex = 0, collVertex = 0;  // first vertex of the next quad in each mesh
+};
+
 class Writer {
 public:
-    explicit Writer(ChunkMeshData& out) : out_(out) {}
-    ~Writer() { Flush(); }
+    Writer(ChunkMeshData& out, QuadBatch& batch) : out_(out), batch_(batch) {}
 
     // Room for one more cell's faces (at most six) before its first quad.
-    void MakeRoomForCell() {
-        if (faces_ > kBatch - 6 || collFaces_ > kBatch - 6) Flush();
+    __attribute__((always_inline)) void MakeRoomForCell(BatchCursor& at) {
+        if (at.faces > QuadBatch::kSize - 6 || at.collFaces > QuadBatch::kSize - 6) Flush(at);
     }
 
+    // A quad as whole vectors: its four corners are twelve packed floats, its uvs eight.
     template <const FaceDef& face, bool collides>
-    __attribute__((always_inline)) void Quad(glm::vec3 p, glm::vec2 tile, engine::Color32 colour) {
-        glm::vec3* v = &verts_[faces_ * 4];
-        for (int k = 0; k < 4; ++k) {
-            v[k] = p + face.corner[k];
-            uv_[faces_ * 4 + k] = tile + face.uv[k];
-            colors_[faces_ * 4 + k] = colour;
-        }
-        WriteTriangles(&tris_[faces_ * 6], vertex_);
-        ++faces_, vertex_ += 4;
+    __attribute__((always_inline)) void Quad(BatchCursor& at, const CellCorner& p, glm::vec2 tile,
+                                             engine::Color32 colour) {
+        const float* corner = &face.corner[0].x;
+        const F4 v0 = p.p0 + Load4(corner), v1 = p.p1 + Load4(corner + 4), v2 = p.p2 + Load4(corner + 8);
+        WriteCorners(&batch_.verts[at.faces * 4].x, v0, v1, v2);
+        const F4 t{tile.x, tile.y, tile.x, tile.y};
+        float* uv = &batch_.uv[at.faces * 4].x;
+        *reinterpret_cast<F4Unaligned*>(uv) = t + Load4(&face.uv[0].x);
+        *reinterpret_cast<F4Unaligned*>(uv + 4) = t + Load4(&face.uv[2].x);
+        int32_t c;
+        std::memcpy(&c, &colour, sizeof c);
+        *reinterpret_cast<I4Unaligned*>(&batch_.colors[at.faces * 4]) = I4{c, c, c, c};
+        WriteTriangles(&batch_.tris[at.faces * 6], at.vertex);
+        ++at.faces, at.vertex += 4;
         if constexpr (collides) {
-            // Computed again rather than read back, so the stores above need not land first.
-            for (int k = 0; k < 4; ++k) collVerts_[collFaces_ * 4 + k] = p + face.corner[k];
-            WriteTriangles(&collTris_[collFaces_ * 6], collVertex_);
-            ++collFaces_, collVertex_ += 4;
+            WriteCorners(&batch_.collVerts[at.collFaces * 4].x, v0, v1, v2);
+            WriteTriangles(&batch_.collTris[at.collFaces * 6], at.collVertex);
+            ++at.collFaces, at.collVertex += 4;
         }
+    }
+
+    void Flush(BatchCursor& at) {
+        Append(out_.verts, batch_.verts, at.faces * 4);
+        Append(out_.uv, batch_.uv, at.faces * 4);
+        Append(out_.colors, batch_.colors, at.faces * 4);
+        Append(out_.tris, batch_.tris, at.faces * 6);
+        Append(out_.coll_verts, batch_.collVerts, at.collFaces * 4);
+        Append(out_.coll_tris, batch_.collTris, at.collFaces * 6);
+        at.faces = at.collFaces = 0;
     }
 
 private:
-    static constexpr int kBatch = 64;
-
+    static void WriteCorners(float* to, F4 v0, F4 v1, F4 v2) {
+        *reinterpret_cast<F4Unaligned*>(to) = v0;
+        *reinterpret_cast<F4Unaligned*>(to + 4) = v1;
+        *reinterpret_cast<F4Unaligned*>(to + 8) = v2;
+    }
+    // (i, i + 1, i + 2) and (i + 3, i + 2, i + 1).
     static void WriteTriangles(int* t, int i) {
-        t[0] = i, t[1] = i + 1, t[2] = i + 2, t[3] = i + 3, t[4] = i + 2, t[5] = i + 1;
+        *reinterpret_cast<I4Unaligned*>(t) = I4{i, i + 1, i + 2, i + 3};
+        *reinterpret_cast<I2Unaligned*>(t + 4) = I2Unaligned{i + 2, i + 1};
     }
     template <class T, size_t N>
     static void Append(std::vector<T>& to, const T (&from)[N], int count) {
         to.insert(to.end(), from, from + count);
     }
-    void Flush() {
-        Append(out_.verts, verts_, faces_ * 4);
-        Append(out_.uv, uv_, faces_ * 4);
-        Append(out_.colors, colors_, faces_ * 4);
-        Append(out_.tris, tris_, faces_ * 6);
-        Append(out_.coll_verts, collVerts_, collFaces_ * 4);
-        Append(out_.coll_tris, collTris_, collFaces_ * 6);
-        faces_ = collFaces_ = 0;
-    }
 
     ChunkMeshData& out_;
-    int faces_ = 0, collFaces_ = 0;
-    int vertex_ = 0, collVertex_ = 0;
-    glm::vec3 verts_[kBatch * 4];
-    glm::vec2 uv_[kBatch * 4];
-    engine::Color32 colors_[kBatch * 4];
-    int tris_[kBatch * 6];
-    glm::vec3 collVerts_[kBatch * 4];
-    int collTris_[kBatch * 6];
+    QuadBatch& batch_;
 };
+
+static_assert(sizeof(glm::vec3) == 12 && sizeof(glm::vec2) == 8 && sizeof(engine::Color32) == 4,
+              "the writer packs corners, uvs and colours");
 
 // Faces per mark byte: cube faces for the collision mesh, plus four sprite quads for rendering.
 constexpr std::array<uint8_t, 128> FaceCounts(bool render) {
@@ -159,8 +196,12 @@ void ChunkMesher::Build(const BlockGrid& grid, glm::ivec3 origin, int size, Grap
     size_ = std::max(size, 0);
     padded_ = size_ + 2;
     ReadCells(grid);
-    MarkFaces(mode);
-    CountFaces();
+    if (InsideIsEmpty()) {
+        renderFaces_ = collisionFaces_ = 0;
+    } else {
+        MarkFaces(mode);
+        CountFaces();
+    }
     Emit(colors, out);
     grid_ = nullptr;
 }
@@ -171,6 +212,16 @@ void ChunkMesher::ReadCells(const BlockGrid& grid) {
     for (int x = 0; x < P; ++x)
         for (int y = 0; y < P; ++y)
             grid.ReadRow(origin_.x + x - 1, origin_.y + y - 1, origin_.z - 1, P, &cells_[(static_cast<size_t>(x) * P + y) * P]);
+}
+
+bool ChunkMesher::InsideIsEmpty() const {
+    const int S = size_, P = padded_;
+    for (int x = 0; x < S; ++x)
+        for (int y = 0; y < S; ++y) {
+            const uint8_t* row = &cells_[(static_cast<size_t>(x + 1) * P + (y + 1)) * P + 1];
+            if (std::any_of(row, row + S, [](uint8_t c) { return c != 0; })) return false;
+        }
+    return true;
 }
 
 void ChunkMesher::MarkFaces(GraphicsMode mode) {
@@ -231,16 +282,17 @@ void ChunkMesher::CountFaces() {
 
 namespace {
 
-bool AllZero(const uint8_t* p, int n) {
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        if (word != 0) return false;
-    }
-    for (; i < n; ++i)
-        if (p[i] != 0) return false;
-    return true;
+constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full, kHighBits = 0x8080808080808080ull;
+
+// The high bit of every non-zero byte of the word.
+uint64_t NonZeroBytes(uint64_t w) { return (((w & kLowBits) + kLowBits) | w) & kHighBits; }
+
+// Bytes [from, from + n) of a row as one word, n <= 8, without reading past them.
+uint64_t LoadWord(const uint8_t* row, int n) {
+    uint64_t w = 0;
+    if (n == 8) std::memcpy(&w, row, 8);
+    else std::memcpy(&w, row, static_cast<size_t>(n));
+    return w;
 }
 
 }  // namespace
@@ -248,30 +300,38 @@ bool AllZero(const uint8_t* p, int n) {
 void ChunkMesher::ReadTops() {
     // Per column around and over the chunk: the highest solid cell above the chunk's floor,
     // or the floor itself when there is none (which shades nothing); columns outside the grid
-    // never shade.
+    // never shade. Each x-plane is scanned from the top down, eight columns to a word, and
+    // stops once every column has met a solid cell.
     const int P = padded_, W = grid_->width();
-    constexpr int kUnknown = std::numeric_limits<int>::min();
-    tops_.assign(static_cast<size_t>(P) * P, kUnknown);
+    constexpr int kOpen = std::numeric_limits<int>::min();
+    tops_.assign(static_cast<size_t>(P) * P, kOpen);
     row_.resize(static_cast<size_t>(P));
+    const int words = (P + 7) / 8;
+    found_.resize(static_cast<size_t>(words));
+    const bool direct = origin_.z - 1 >= 0 && origin_.z - 1 + P <= W;
     for (int x = 0; x < P; ++x) {
         const int gx = origin_.x + x - 1;
         int* tops = &tops_[static_cast<size_t>(x) * P];
         if (gx < 0 || gx >= W) continue;
-        int open = P;
-        const bool direct = origin_.z - 1 >= 0 && origin_.z - 1 + P <= W;
-        for (int y = grid_->height() - 1; y > origin_.y && open > 0; --y) {
+        std::fill(found_.begin(), found_.end(), 0);
+        int openWords = words;
+        for (int y = grid_->height() - 1; y > origin_.y && openWords > 0; --y) {
             const uint8_t* row = direct ? grid_->data() + grid_->Index(gx, y, origin_.z - 1) : row_.data();
             if (!direct) grid_->ReadRow(gx, y, origin_.z - 1, P, row_.data());
-            if (AllZero(row, P)) continue;
-            for (int z = 0; z < P; ++z) {
-                bool first = row[z] != 0 && tops[z] == kUnknown;
-                tops[z] = first ? y : tops[z];
-                open -= first;
+            for (int k = 0; k < words; ++k) {
+                const int n = std::min(8, P - 8 * k);
+                const uint64_t all = n == 8 ? kHighBits : kHighBits & ((1ull << (8 * n)) - 1);
+                if (found_[k] == all) continue;
+                uint64_t fresh = NonZeroBytes(LoadWord(row + 8 * k, n)) & ~found_[k];
+                if (fresh == 0) continue;
+                found_[k] |= fresh;
+                openWords -= found_[k] == all;
+                for (; fresh != 0; fresh &= fresh - 1) tops[8 * k + __builtin_ctzll(fresh) / 8] = y;
             }
         }
         for (int z = 0; z < P; ++z) {
             const int gz = origin_.z + z - 1;
-            tops[z] = (gz < 0 || gz >= W) ? kUnknown : std::max(tops[z], origin_.y);
+            tops[z] = (gz < 0 || gz >= W) ? kOpen : std::max(tops[z], origin_.y);
         }
     }
 }
@@ -292,15 +352,15 @@ inline int NextMarked(const uint8_t* marks, int from, int end) {
 
 // Emits one face of a cube or sprite: corners, atlas uvs and the colour for its sky.
 template <const FaceDef& face, bool collides>
-__attribute__((always_inline)) inline void EmitFace(Writer& w, const int* tops, int padded, int floorY, int x, int y,
-                                                     int z, glm::vec3 p, const BlockTiles& tiles,
+__attribute__((always_inline)) inline void EmitFace(Writer& w, BatchCursor& at, const int* tops, int padded, int floorY,
+                                                     int x, int y, int z, const CellCorner& p, const BlockTiles& tiles,
                                                      const engine::Color32 (&palette)[6][2]) {
     bool shaded = false;
     if constexpr (face.shades) {
         const int column = (x + face.probe.x + 1) * padded + (z + face.probe.z + 1);
         shaded = tops[column] > floorY + y + face.probe.y;
     }
-    w.Quad<face, collides>(p, TileCorner(tiles, face.tile), palette[face.colour][shaded]);
+    w.Quad<face, collides>(at, p, TileCorner(tiles, face.tile), palette[face.colour][shaded]);
 }
 
 }  // namespace
@@ -321,7 +381,9 @@ void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
     const int* tops = tops_.data();
     const int floorY = origin_.y;
     const BlockTiles* tileTable = &atlas::TilesOf(0);
-    Writer w(out);
+    QuadBatch batch;
+    Writer w(out, batch);
+    BatchCursor at;
     for (int y = 0; y < S; ++y) {
         for (int x = 0; x < S; ++x) {
             const uint8_t* marks = &faces_[(static_cast<size_t>(y) * S + x) * S];
@@ -329,22 +391,23 @@ void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
             for (int z = NextMarked(marks, 0, S); z < S; z = NextMarked(marks, z + 1, S)) {
                 const uint8_t m = marks[z];
                 const BlockTiles& tiles = tileTable[ids[z]];
-                const glm::vec3 p(x, y, z);
-                w.MakeRoomForCell();
+                const CellCorner p(glm::vec3(x, y, z));
+                w.MakeRoomForCell(at);
                 if (m & kSpriteBit) {
-                    EmitFace<kSpriteFaces[0], false>(w, tops, P, floorY, x, y, z, p, tiles, palette);
-                    EmitFace<kSpriteFaces[1], false>(w, tops, P, floorY, x, y, z, p, tiles, palette);
-                    EmitFace<kSpriteFaces[2], false>(w, tops, P, floorY, x, y, z, p, tiles, palette);
-                    EmitFace<kSpriteFaces[3], false>(w, tops, P, floorY, x, y, z, p, tiles, palette);
+                    EmitFace<kSpriteFaces[0], false>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                    EmitFace<kSpriteFaces[1], false>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                    EmitFace<kSpriteFaces[2], false>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                    EmitFace<kSpriteFaces[3], false>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
                     continue;
                 }
-                if (m & 1) EmitFace<kCubeFaces[0], true>(w, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 2) EmitFace<kCubeFaces[1], true>(w, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 4) EmitFace<kCubeFaces[2], true>(w, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 8) EmitFace<kCubeFaces[3], true>(w, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 16) EmitFace<kCubeFaces[4], true>(w, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 32) EmitFace<kCubeFaces[5], true>(w, tops, P, floorY, x, y, z, p, tiles, palette);
+                if (m & 1) EmitFace<kCubeFaces[0], true>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                if (m & 2) EmitFace<kCubeFaces[1], true>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                if (m & 4) EmitFace<kCubeFaces[2], true>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                if (m & 8) EmitFace<kCubeFaces[3], true>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                if (m & 16) EmitFace<kCubeFaces[4], true>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                if (m & 32) EmitFace<kCubeFaces[5], true>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
             }
         }
     }
+    w.Flush(at);
 }

@@ -24,6 +24,7 @@ public:
 
 private:
     void ReadCells(const BlockGrid& grid);
+    bool InsideIsEmpty() const;
     void MarkFaces(GraphicsMode mode);
     void CountFaces();
     void ReadTops();
@@ -38,6 +39,7 @@ private:
     std::vector<uint8_t> faces_;  // size^3 in y, x, z order: bits 0-5 cube faces, bit 6 sprite
     std::vector<int> tops_;       // per border-padded column: highest solid y above the chunk's floor
     std::vector<uint8_t> row_;
+    std::vector<uint64_t> found_;  // per word of a row: columns that have met a solid cell
     int renderFaces_ = 0;
     int collisionFaces_ = 0;
 };
