@@ -48,7 +48,8 @@ Canvas Bedrock() {
     Canvas c(kTile, kTile);
     c.Paint([](int x, int y) {
         float n = ValueNoise(x, y, 3, 41) * 0.7f + Hash(x, y, 43) * 0.3f;
-        return n > 0.55f ? Hex(0x8a8a8a) : n > 0.35f ? Hex(0x4a4a4a) : Hex(0x1e1e1e);
+        Rgba base = n > 0.55f ? Hex(0x8a8a8a) : n > 0.35f ? Hex(0x4a4a4a) : Hex(0x1e1e1e);
+        return Shade(base, 0.9f + Hash(x, y, 45) * 0.2f);
     });
     return c;
 }
@@ -238,7 +239,15 @@ Canvas Sapling() {
 Canvas Mushroom(uint32_t cap, bool spots) {
     Canvas c(kTile, kTile);
     c.FillRect(7, 9, 2, 7, Hex(0xe8e0cc));
-    c.Polygon({{2, 10}, {14, 10}, {12, 5}, {8, 3}, {4, 5}}, Hex(cap));
+    c.FillRect(8, 9, 1, 7, Hex(0xc8bfa8));
+    Canvas capShape(kTile, kTile);
+    capShape.Polygon({{2, 10}, {14, 10}, {12, 5}, {8, 3}, {4, 5}}, Hex(cap));
+    // Lighter towards the top of the cap.
+    for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x) {
+            Rgba p = capShape.Get(x, y);
+            if (p.a > 0) c.Set(x, y, Shade(p, 1.25f - static_cast<float>(y) * 0.05f));
+        }
     if (spots) {
         c.Disc({6, 7}, 1, Hex(0xffffff));
         c.Disc({10, 6}, 1, Hex(0xffffff));
