@@ -20,8 +20,6 @@ namespace uitest {
 
 using namespace engine;
 using namespace engine::ui;
-// Plain `Image` in these tests is the UI image.
-using Image = engine::ui::Image;
 
 // Writes "<object>.<event>" for every pointer event its object receives.
 class EventRecorder : public Component,
