@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleMover.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Debug.h"
 
 namespace engine {
@@ -25,12 +26,17 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
     world->Sync();  // the transform may have been set since: that is a teleport
     Transform* t = transform();
     glm::vec3 start = t->position();
-    glm::vec3 capsule = world->Depenetrate(*registeredEntry());
+    ColliderEntry& self = *registeredEntry();
+    glm::vec3 capsule = MayOverlap(*world) ? world->Depenetrate(self) : self.pose.position;
     float r = std::max(radius, 0.0f);
     MoverSettings settings{r, std::max(height, 2 * r), slopeLimit, stepOffset, std::max(skinWidth, 0.0f),
                            std::max(minMoveDistance, 0.0f)};
-    MoveResult result = CapsuleMover(*world, *registeredEntry(), settings).Move(capsule, motion, isGrounded());
+    MoveResult result = CapsuleMover(*world, self, settings).Move(capsule, motion, isGrounded());
     t->setPosition(result.center - center);
+    restPosition_ = t->position();
+    // Its own entry follows at the next sync: one change of its own, seen here in advance.
+    seenChanges_ = world->solidChanges() + 1;
+    seenOwnChanges_ = self.changes + 1;
     collisionFlags_ = result.flags;
     velocity_ = Time::deltaTime > 0 ? (t->position() - start) / Time::deltaTime : glm::vec3(0);
 
@@ -40,6 +46,12 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
         hits.push_back({this, c.entry->collider, c.point, c.normal, c.moveDirection, c.moveLength});
     SendHits(hits);
     return result.flags;
+}
+
+bool CharacterController::MayOverlap(const PhysicsWorld& world) const {
+    // Teleported, or something else solid came, went, moved or changed since the last move.
+    if (transform()->position() != restPosition_) return true;
+    return world.solidChanges() - seenChanges_ != registeredEntry()->changes - seenOwnChanges_;
 }
 
 void CharacterController::SendHits(const std::vector<ControllerColliderHit>& hits) {

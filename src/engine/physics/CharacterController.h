@@ -3,6 +3,8 @@
 // `stepOffset`, does not climb slopes steeper than `slopeLimit` and keeps `skinWidth` away
 // from what it touches. Setting the transform's position teleports it. Every contact of a
 // move is sent to the components of its object as OnControllerColliderHit, after the move.
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,11 +38,16 @@ protected:
     Pose WorldPose() const override;
 
 private:
+    bool MayOverlap(const PhysicsWorld& world) const;
     void SendHits(const std::vector<ControllerColliderHit>& hits);
 
     CollisionFlags collisionFlags_ = CollisionFlags::None;
     glm::vec3 velocity_{0};
     bool sendingHits_ = false;
+    // Where the last move left it, and the change counts then (see MayOverlap).
+    glm::vec3 restPosition_{std::numeric_limits<float>::quiet_NaN()};
+    uint64_t seenChanges_ = 0;
+    uint64_t seenOwnChanges_ = 0;
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ struct ColliderEntry {
     Pose pose;
     bool trigger = false;
     BodyEntry* body = nullptr;  // the body this collider moves with, if any
+    uint64_t changes = 0;       // times this solid collider was added, moved or reshaped
 
     // False from the moment the collider or an object above it is asked to be destroyed:
     // such colliders are out of every query and trigger pair, though still registered.

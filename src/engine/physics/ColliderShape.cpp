@@ -39,33 +39,39 @@ std::unique_ptr<btCollisionShape> MakeBox(const glm::vec3& half) {
     return box;
 }
 
-// Copies the good triangles and returns the bounds of the vertices they use.
+// Copies the vertices (scaled) and the good triangles; returns the vertices' bounds.
 std::pair<glm::vec3, glm::vec3> CopyTriangles(BuiltShape& out, const Mesh& mesh) {
-    out.vertices.reserve(mesh.vertices.size());
-    for (const glm::vec3& v : mesh.vertices) out.vertices.push_back(v * out.desc.scale);
-    const auto count = static_cast<int>(mesh.vertices.size());
-    size_t dropped = 0;
+    const glm::vec3 scale = out.desc.scale;
+    out.vertices = mesh.vertices;
+    if (scale != glm::vec3(1))
+        for (glm::vec3& v : out.vertices) v *= scale;
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    out.indices.reserve(mesh.triangles.size());
-    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-        int a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
-        if (std::min({a, b, c}) < 0 || std::max({a, b, c}) >= count) {
-            ++dropped;
+    for (const glm::vec3& v : out.vertices) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    const auto count = static_cast<unsigned>(mesh.vertices.size());
+    const size_t whole = mesh.triangles.size() / 3 * 3;
+    out.indices.resize(whole);
+    size_t kept = 0;
+    for (size_t t = 0; t < whole; t += 3) {
+        // Negative indices become huge as unsigned: one test finds both kinds of bad index.
+        const int* tri = &mesh.triangles[t];
+        if (static_cast<unsigned>(tri[0]) >= count || static_cast<unsigned>(tri[1]) >= count ||
+            static_cast<unsigned>(tri[2]) >= count)
             continue;
-        }
-        out.indices.insert(out.indices.end(), {a, b, c});
-        for (int i : {a, b, c}) {
-            lo = glm::min(lo, out.vertices[static_cast<size_t>(i)]);
-            hi = glm::max(hi, out.vertices[static_cast<size_t>(i)]);
-        }
+        out.indices[kept++] = tri[0];
+        out.indices[kept++] = tri[1];
+        out.indices[kept++] = tri[2];
     }
-    if (dropped > 0)
-        Debug::LogWarning("MeshCollider: " + std::to_string(dropped) + " triangles with bad vertex indices left out");
-    if (out.indices.size() / 3 > MeshTree::kMaxTriangles) {
+    if (kept < whole)
+        Debug::LogWarning("MeshCollider: " + std::to_string((whole - kept) / 3) + " triangles with bad vertex indices left out");
+    if (kept / 3 > MeshTree::kMaxTriangles) {
         Debug::LogError("MeshCollider: only the first " + std::to_string(MeshTree::kMaxTriangles) + " of " +
-                        std::to_string(out.indices.size() / 3) + " triangles collide");
-        out.indices.resize(MeshTree::kMaxTriangles * 3);
+                        std::to_string(kept / 3) + " triangles collide");
+        kept = MeshTree::kMaxTriangles * 3;
     }
+    out.indices.resize(kept);
     return {lo, hi};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The bounding-volume tree of a triangle mesh, in the form Bullet's mesh shape walks, built
-// in linear time: triangles in Morton order of their centres, split in the middle. Bullet's
+// in linear time: triangles in Morton order of their centres, split where the order moves to
+// the next octant-aligned block. Bullet's
 // own top-down build costs about 25 times a chunk's meshing; this one about as much as it.
+#include <cstdint>
 #include <vector>
 
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
@@ -20,7 +22,8 @@ public:
              const glm::vec3& hi);
 
 private:
-    int Emit(const std::vector<btQuantizedBvhNode>& leaves, const std::vector<int>& order, int begin, int end);
+    int Emit(const std::vector<btQuantizedBvhNode>& leaves, const std::vector<int>& order,
+             const std::vector<uint32_t>& keys, int begin, int end);
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshSweep.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -108,12 +109,17 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const ColliderEntry* self;
     glm::vec3 direction;
     std::optional<PhysicsWorld::SweepHit> hit;
+    // Mesh colliders met on the way: swept afterwards by SweepMesh, not by Bullet.
+    mutable std::vector<const ColliderEntry*> meshes;
 
     SweepCallback(const ColliderEntry* s, const glm::vec3& d) : self(s), direction(d) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ColliderEntry* e = EntryOf(proxy);
-        return e && !e->trigger && !SameObjectOrBody(*e, *self) && e->live();
+        if (!e || e->trigger || SameObjectOrBody(*e, *self) || !e->live()) return false;
+        if (!e->shape.isMesh()) return true;
+        if (e->shape.tree) meshes.push_back(e);  // an empty mesh has nothing to hit
+        return false;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -252,6 +258,7 @@ void PhysicsWorld::Add(Collider& c) {
 void PhysicsWorld::Remove(Collider& c) {
     ColliderEntry* e = c.entry_;
     if (!e) return;
+    NoteChange(*e);
     c.world_ = nullptr;
     c.entry_ = nullptr;
     world_->removeCollisionObject(e->object.get());
@@ -272,6 +279,13 @@ void PhysicsWorld::Insert(ColliderEntry& e) {
     world_->addCollisionObject(e.object.get(), queryOnly ? kGroupQueryOnly : kGroupSolid, queryOnly ? 0 : kGroupBody);
     // Static: Bullet leaves sleeping objects' boxes alone; they are updated here when they move.
     e.object->forceActivationState(ISLAND_SLEEPING);
+    NoteChange(e);
+}
+
+void PhysicsWorld::NoteChange(ColliderEntry& e) {
+    if (e.trigger) return;
+    ++solidChanges_;
+    ++e.changes;
 }
 
 void PhysicsWorld::Reinsert(ColliderEntry& e) {
@@ -310,6 +324,7 @@ void PhysicsWorld::MoveObject(ColliderEntry& e, const Pose& pose) {
     e.object->setWorldTransform(ToBt(pose));
     world_->updateSingleAabb(e.object.get());
     GrowBounds(e);
+    NoteChange(e);
 }
 
 void PhysicsWorld::Reshape(ColliderEntry& e, const ShapeDesc& desc) {
@@ -555,6 +570,7 @@ std::optional<PhysicsWorld::SweepHit> PhysicsWorld::Sweep(const btConvexShape& s
     btTransform start(btQuaternion::getIdentity(), ToBt(from));
     btTransform end(btQuaternion::getIdentity(), ToBt(from + direction * distance));
     world_->convexSweepTest(&shape, start, end, cb);
+    for (const ColliderEntry* mesh : cb.meshes) SweepMesh(shape, start, end, *mesh->object, cb);
     if (cb.hit) cb.hit->distance = cb.m_closestHitFraction * distance;
     return cb.hit;
 }

@@ -63,6 +63,9 @@ public:
     glm::vec3 Depenetrate(ColliderEntry& self);
     // True when a sweep touched an edge or corner rather than the inside of a face.
     static bool IsEdgeContact(const SweepHit& hit);
+    // Counts every addition, move, reshape and removal of a solid collider: a controller
+    // that sees no change but its own since its last move cannot have been pushed into one.
+    uint64_t solidChanges() const { return solidChanges_; }
 
     size_t colliderCount() const { return entries_.size(); }
     size_t bodyCount() const { return bodies_.size(); }
@@ -84,6 +87,7 @@ private:
     std::vector<TriggerTracker::Overlap> FindTriggerOverlaps();
     std::optional<glm::vec3> DeepestPush(ColliderEntry& self);
     void GrowBounds(const ColliderEntry& e);
+    void NoteChange(ColliderEntry& e);
     float RayLimit(const glm::vec3& origin, const glm::vec3& direction) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -97,6 +101,7 @@ private:
     TriggerTracker triggers_;
     uint64_t nextId_ = 1;
     uint64_t nextRevision_ = 1;
+    uint64_t solidChanges_ = 0;
     // Grows to hold every collider seen, so that unlimited rays get a finite, exact length.
     glm::vec3 boundsMin_{0}, boundsMax_{0};
     bool hasBounds_ = false;

@@ -35,25 +35,34 @@ inline const std::array<Face, 6>& Faces() {
     return faces;
 }
 
-// Appends the visible faces of the cells in [lo, hi) to the arrays; `solid(x, y, z)` tells
-// filled cells (it is also asked about neighbours outside the range). Positions are
-// relative to `origin`.
-template <class Solid>
-void AppendFaces(const Solid& solid, glm::ivec3 lo, glm::ivec3 hi, glm::ivec3 origin, std::vector<glm::vec3>& vertices,
-                 std::vector<int>& triangles) {
+// Calls face(cellPosition, face) for every face of a solid cell in [lo, hi) towards an empty
+// cell; `solid(x, y, z)` tells filled cells (it is also asked about neighbours outside the
+// range). Cell positions are relative to `origin`.
+template <class Solid, class FaceFn>
+void ForEachVisibleFace(const Solid& solid, glm::ivec3 lo, glm::ivec3 hi, glm::ivec3 origin, FaceFn&& face) {
     for (int y = lo.y; y < hi.y; ++y)
         for (int x = lo.x; x < hi.x; ++x)
             for (int z = lo.z; z < hi.z; ++z) {
                 if (!solid(x, y, z)) continue;
                 glm::vec3 p(glm::ivec3(x, y, z) - origin);
-                for (const Face& f : Faces()) {
-                    if (solid(x + f.neighbour.x, y + f.neighbour.y, z + f.neighbour.z)) continue;
-                    int i = static_cast<int>(vertices.size());
-                    glm::vec3 a = p + f.start;
-                    vertices.insert(vertices.end(), {a, a + f.offset1, a + f.offset2, a + f.offset1 + f.offset2});
-                    triangles.insert(triangles.end(), {i, i + 1, i + 2, i + 3, i + 2, i + 1});
-                }
+                for (const Face& f : Faces())
+                    if (!solid(x + f.neighbour.x, y + f.neighbour.y, z + f.neighbour.z)) face(p, f);
             }
+}
+
+// Appends a face's quad: vertices A, B, C, D and the triangles (A, B, C), (D, C, B).
+inline void AppendQuad(const glm::vec3& p, const Face& f, std::vector<glm::vec3>& vertices, std::vector<int>& triangles) {
+    int i = static_cast<int>(vertices.size());
+    glm::vec3 a = p + f.start;
+    vertices.insert(vertices.end(), {a, a + f.offset1, a + f.offset2, a + f.offset1 + f.offset2});
+    triangles.insert(triangles.end(), {i, i + 1, i + 2, i + 3, i + 2, i + 1});
+}
+
+// Appends the visible faces of the cells in [lo, hi) to the arrays.
+template <class Solid>
+void AppendFaces(const Solid& solid, glm::ivec3 lo, glm::ivec3 hi, glm::ivec3 origin, std::vector<glm::vec3>& vertices,
+                 std::vector<int>& triangles) {
+    ForEachVisibleFace(solid, lo, hi, origin, [&](const glm::vec3& p, const Face& f) { AppendQuad(p, f, vertices, triangles); });
 }
 
 // A mesh of the listed cells.
