@@ -8,7 +8,7 @@ namespace engine {
 
 class GlShadowMap {
 public:
-    static constexpr int kSize = 2048;
+    static constexpr int kSize = 1024;
     static constexpr float kHalfExtent = 48;  // world units around the camera
 
     GlShadowMap();
