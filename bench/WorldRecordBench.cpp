@@ -1,6 +1,6 @@
 // Save and load of the default world record (256 x 80 x 256 cells) through the general
 // serialiser, against nlohmann-json writing and reading the same record in the same run.
-// Every case reports bytes/s of JSON text; ours also report ratio_to_nlohmann.
+// Every case reports bytes/s of JSON text; ours also report their ratios to the references.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,6 +8,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 

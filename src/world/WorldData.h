@@ -1,5 +1,6 @@
 #pragma once
 // The world save record, stored per game mode as JSON text; its members follow the field order.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
