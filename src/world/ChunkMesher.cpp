@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <utility>
 #include <cstring>
-
 #include <limits>
 
 #include "world/BlockAtlas.h"
