@@ -1,4 +1,5 @@
 // A chunk-style cube drawn by the GL backend: atlas texels and face colours where expected.
+#include <algorithm>
 #include <cmath>
 
 #include "RenderTestScene.h"
@@ -82,6 +83,45 @@ TEST_F(ChunkPixelTest, FastModeKeepsHalfTransparentTexelsAndStandardCutsThemOut)
         engine::Destroy(cam->gameObject());
         runtime_->Frame(0.01f);
     }
+}
+
+// The same shader sources build for GL ES 3.0 and draw the same pixels as GL 3.3 core.
+std::vector<uint8_t> DrawCubeWith(engine::GlProfile profile) {
+    auto window = testing_gl::OpenTestWindow(GlSceneTest::kSize, GlSceneTest::kSize, profile);
+    if (!window) return {};
+    engine::RenderSettings::Reset();
+    engine::RenderSettings::ambientMode = engine::AmbientMode::Flat;
+    engine::RenderSettings::ambientLight = engine::Color::white();
+    std::vector<uint8_t> pixels;
+    {
+        engine::Runtime runtime;
+        runtime.AddSystem(engine::RenderSystem::ForWindow(window.get()));
+        auto grab = std::make_shared<PixelGrab>(window.get());
+        runtime.AddSystem(grab);
+        engine::GameObject::Create("Sun")->AddComponent<engine::Light>()->transform()->setEulerAngles({50, 30, 0});
+        for (auto kind : {engine::ShaderKind::ChunkFast, engine::ShaderKind::ChunkFancy}) {
+            auto* cube = AddMeshObject("cube", MakeCube(Tile(1, 0), Color32{255, 128, 64, 255}, Tile(0, 1), Color32{}),
+                                       engine::Material::Create(kind, MakeAtlas()));
+            AddCamera({0.5f, 0.5f, 0.9f}, {0.5f, 0.5f, 0});
+            runtime.Frame(0.02f);
+            pixels.insert(pixels.end(), grab->pixels.begin(), grab->pixels.end());
+            engine::Destroy(cube);
+            engine::Destroy(engine::Camera::main()->gameObject());
+            runtime.Frame(0.02f);
+        }
+    }
+    engine::RenderSettings::Reset();
+    return pixels;
+}
+
+TEST(ChunkPixelProfileTest, GlEsDrawsWhatDesktopGlDraws) {
+    auto core = DrawCubeWith(engine::GlProfile::Core33);
+    if (core.empty()) GTEST_SKIP() << "no OpenGL context can be created on this machine";
+    auto es = DrawCubeWith(engine::GlProfile::Es30);
+    if (es.empty()) GTEST_SKIP() << "no OpenGL ES 3.0 context on this machine";
+    ASSERT_EQ(es.size(), core.size());
+    EXPECT_EQ(es, core);
+    EXPECT_NE(std::count(core.begin(), core.end(), 0), static_cast<long>(core.size())) << "something was drawn";
 }
 
 }  // namespace

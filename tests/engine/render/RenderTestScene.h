@@ -103,9 +103,10 @@ private:
 
 // A GL window, a runtime and a render system drawing into the window.
 class GlSceneTest : public ::testing::Test {
-protected:
+public:
     static constexpr int kSize = 64;
 
+protected:
     void SetUp() override {
         window_ = testing_gl::OpenTestWindow(kSize, kSize);
         if (!window_) GTEST_SKIP() << "no OpenGL context can be created on this machine";

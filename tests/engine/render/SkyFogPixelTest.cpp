@@ -88,7 +88,8 @@ TEST_F(SkyFogPixelTest, NightSkyDarkensTheSkyAndTheRefreshedAmbientDarkensTheTer
     EXPECT_LT(Brightness(nightFace), Brightness(dayFace));
 }
 
-TEST_F(SkyFogPixelTest, AmbientRefreshFollowsTheSkyColours) {
+TEST(AmbientRefreshTest, FollowsTheSkyColoursUnlessTheAmbientIsFlat) {
+    engine::RenderSettings::Reset();
     engine::RenderSettings::ambientMode = engine::AmbientMode::Skybox;
     engine::RenderSettings::skybox = Sky({1, 0, 0, 1}, {1, 0, 0, 1}, 0);
     engine::DynamicGI::UpdateEnvironment();
@@ -100,6 +101,7 @@ TEST_F(SkyFogPixelTest, AmbientRefreshFollowsTheSkyColours) {
     engine::RenderSettings::skybox = Sky({0, 1, 0, 1}, {0, 1, 0, 1}, 0);
     engine::DynamicGI::UpdateEnvironment();
     EXPECT_EQ(engine::RenderSettings::ambientLight, Color(0.2f, 0.3f, 0.4f, 1));
+    engine::RenderSettings::Reset();
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Picture.h"
+#include "engine/render/RenderSystem.h"
 #include "GlTestWindow.h"
 
 namespace {
@@ -67,6 +70,24 @@ TEST(PictureTest, DecodeRefusesBytesThatAreNoPicture) {
 TEST(PictureTest, WritePngRefusesAnImageWhosePixelsDoNotMatchItsSize) {
     engine::Picture bad{4, 4, std::vector<uint8_t>(10)};
     EXPECT_FALSE(engine::WritePng(std::filesystem::path(::testing::TempDir()) / "bad.png", bad));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowResizeTest, ANewSizeReachesTheScreenAtTheNextFrame) {
+    BW_OPEN_GL_WINDOW_OR_SKIP(window, 64, 48);
+    engine::Runtime runtime;
+    runtime.AddSystem(engine::RenderSystem::ForWindow(window.get()));
+    runtime.Frame(0.02f);
+    EXPECT_EQ(engine::Screen::width, 64);
+    window->SetSize(80, 40);
+    if (window->sizeInPixels() != glm::ivec2(80, 40)) GTEST_SKIP() << "this video driver keeps the size";
+    runtime.Frame(0.02f);
+    EXPECT_EQ(engine::Screen::width, 80);
+    EXPECT_EQ(engine::Screen::height, 40);
+    EXPECT_EQ(window->ReadPixels().size(), 80u * 40u * 4u);
 }
 
 }  // namespace
