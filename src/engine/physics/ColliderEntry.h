@@ -59,7 +59,6 @@ struct BodyEntry {
     std::vector<Child> children;
     PoseStamp stamp;
     bool kinematic = false;
-    float mass = 1;
     bool freezeRotation = false;
 };
 

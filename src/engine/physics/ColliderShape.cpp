@@ -66,6 +66,8 @@ std::pair<glm::vec3, glm::vec3> CopyTriangles(BuiltShape& out, const Mesh& mesh)
     }
     if (kept < whole)
         Debug::LogWarning("MeshCollider: " + std::to_string((whole - kept) / 3) + " triangles with bad vertex indices left out");
+    if (whole < mesh.triangles.size())
+        Debug::LogWarning("MeshCollider: triangle list ends in a partial triangle; its indices are left out");
     if (kept / 3 > MeshTree::kMaxTriangles) {
         Debug::LogError("MeshCollider: only the first " + std::to_string(MeshTree::kMaxTriangles) + " of " +
                         std::to_string(kept / 3) + " triangles collide");

@@ -23,7 +23,7 @@ constexpr int kGroupSolid = 1 << 6;
 constexpr int kGroupBody = 1 << 7;
 constexpr int kGroupQueryOnly = 1 << 8;
 
-constexpr float kMinMass = 1e-4f;
+constexpr float kMass = 1;
 constexpr float kGrazing = 1e-3f;          // sweep contacts this close to parallel do not block
 constexpr float kMinPenetration = 1e-4f;   // resting contact, not worth a push
 constexpr int kDepenetrationRounds = 4;
@@ -371,11 +371,10 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     BodyEntry& b = *owned;
     b.rigidbody = &rb;
     b.kinematic = rb.isKinematic;
-    b.mass = rb.mass;
     b.freezeRotation = rb.freezeRotation;
     b.compound = std::make_unique<btCompoundShape>(false);
     b.body = std::make_unique<btRigidBody>(
-        btRigidBody::btRigidBodyConstructionInfo(std::max(rb.mass, kMinMass), nullptr, noShape_.get()));
+        btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, noShape_.get()));
     b.body->setWorldTransform(ToBt(PoseOf(rb.transform())));
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     // Bodies never sleep: the ground under a resting pick-up can vanish with a rebuilt chunk.
@@ -451,10 +450,9 @@ void PhysicsWorld::ApplyBodyKind(BodyEntry& b) {
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
     } else {
-        float mass = std::max(b.mass, kMinMass);
         btVector3 inertia(0, 0, 0);
-        if (!b.children.empty()) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
-        body.setMassProps(mass, inertia);
+        if (!b.children.empty()) body.getCollisionShape()->calculateLocalInertia(kMass, inertia);
+        body.setMassProps(kMass, inertia);
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     }
     body.setAngularFactor(b.freezeRotation ? 0.0f : 1.0f);
@@ -466,10 +464,9 @@ void PhysicsWorld::SyncBodies() {
     for (auto& owned : bodies_) {
         BodyEntry& b = *owned;
         Rigidbody& rb = *b.rigidbody;
-        if (rb.isKinematic != b.kinematic || rb.mass != b.mass || rb.freezeRotation != b.freezeRotation) {
+        if (rb.isKinematic != b.kinematic || rb.freezeRotation != b.freezeRotation) {
             bool switching = rb.isKinematic != b.kinematic;
             b.kinematic = rb.isKinematic;
-            b.mass = rb.mass;
             b.freezeRotation = rb.freezeRotation;
             // Bullet wants a body out of the world while it changes kind.
             world_->removeRigidBody(b.body.get());

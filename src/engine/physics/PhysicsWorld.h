@@ -67,9 +67,6 @@ public:
     // that sees no change but its own since its last move cannot have been pushed into one.
     uint64_t solidChanges() const { return solidChanges_; }
 
-    size_t colliderCount() const { return entries_.size(); }
-    size_t bodyCount() const { return bodies_.size(); }
-
 private:
     void Insert(ColliderEntry& e);
     void Reinsert(ColliderEntry& e);

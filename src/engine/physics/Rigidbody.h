@@ -1,7 +1,7 @@
 #pragma once
-// A simulated body: the solid colliders on its object and below it move as one, fall with
-// gravity and collide with the world. A kinematic body follows its transform instead.
-// Fields take effect at the next physics step.
+// A simulated body of mass 1: the solid colliders on its object and below it move as one,
+// fall with gravity and collide with the world. A kinematic body follows its transform
+// instead. Fields take effect at the next physics step.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -13,7 +13,6 @@ struct BodyEntry;
 
 class Rigidbody : public Component {
 public:
-    float mass = 1;
     bool useGravity = true;
     bool isKinematic = false;
     bool freezeRotation = false;

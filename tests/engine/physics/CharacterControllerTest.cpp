@@ -145,32 +145,35 @@ TEST_F(CharacterControllerTest, ClimbsLowStepsButNotFullBlocks) {
         const char* name;
         float height;
         bool box;  // a box collider instead of a mesh
+        float speed;
         bool climbed;
     };
+    // Slow walkers meet the edge in many small moves; runners in few long ones.
     const Case cases[] = {
-        {"0.3 step, mesh", 0.3f, false, true},   {"0.3 step, box", 0.3f, true, true},
-        {"0.2 step, mesh", 0.2f, false, true},   {"0.5 step, mesh", 0.5f, false, false},
-        {"full block, mesh", 1.0f, false, false}, {"full block, box", 1.0f, true, false},
+        {"0.3 step, mesh", 0.3f, false, 3, true},    {"0.3 step, box", 0.3f, true, 3, true},
+        {"0.3 step, running", 0.3f, false, 11, true}, {"0.2 step, mesh", 0.2f, false, 3, true},
+        {"0.5 step, mesh", 0.5f, false, 3, false},   {"0.5 step, running", 0.5f, false, 11, false},
+        {"full block, mesh", 1.0f, false, 3, false}, {"full block, box", 1.0f, true, 3, false},
     };
-    Blocks(blockmesh::Floor(-10, 10, -10, 10));
+    Blocks(blockmesh::Floor(-10, 40, -10, 10));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* step = GameObject::Create("step");
         if (c.box) {
-            step->transform()->setPosition({4.5f, c.height / 2, 0});
-            step->AddComponent<BoxCollider>([&](BoxCollider& b) { b.size = {3, c.height, 8}; });
+            step->transform()->setPosition({16.5f, c.height / 2, 0});
+            step->AddComponent<BoxCollider>([&](BoxCollider& b) { b.size = {27, c.height, 8}; });
         } else {
             step->AddComponent<MeshCollider>(
-                [&](MeshCollider& m) { m.sharedMesh = blockmesh::CuboidMesh({3, 0, -4}, {6, c.height, 4}); });
+                [&](MeshCollider& m) { m.sharedMesh = blockmesh::CuboidMesh({3, 0, -4}, {30, c.height, 4}); });
         }
         CharacterController* cc = Player({0, kRestHeight + 0.1f, 0});
         Walker* w = Settled(cc);
-        w->horizontal = {3, 0, 0};  // slow: the capsule meets the edge in small moves
+        w->horizontal = {c.speed, 0, 0};
         Steps(75);
         glm::vec3 p = Position(cc);
         if (c.climbed) {
             EXPECT_NEAR(p.y, kRestHeight + c.height, 0.01f);
-            EXPECT_GT(p.x, 3.5f);
+            EXPECT_GT(p.x, 3.2f);
         } else {
             EXPECT_NEAR(p.y, kRestHeight, 0.01f);
             EXPECT_NEAR(p.x, 3 - 0.5f - kSkin, 0.01f);

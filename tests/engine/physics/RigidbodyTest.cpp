@@ -1,6 +1,8 @@
 // Bodies falling under gravity onto block worlds, switching between dynamic and kinematic.
 #include <gtest/gtest.h>
 
+#include <glm/gtx/quaternion.hpp>
+
 #include "PhysicsFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -83,6 +85,26 @@ TEST_F(RigidbodyTest, WithoutGravityItKeepsItsVelocity) {
     Steps(50);  // 1 s
     EXPECT_NEAR(rb->transform()->position().x, 1.5f, 0.01f);
     EXPECT_NEAR(Height(rb), 3, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, FrozenRotationKeepsItsTilt) {
+    // A crate dropped on its edge topples flat, unless its rotation is frozen.
+    const glm::vec3 tilt(0, 0, 30);
+    for (bool frozen : {false, true}) {
+        SCOPED_TRACE(frozen ? "frozen" : "free");
+        Rigidbody* rb = Crate({0.5f, 1, -0.5f});
+        rb->transform()->setEulerAngles(tilt);
+        rb->freezeRotation = frozen;
+        Steps(150);
+        float turned = glm::degrees(glm::angle(rb->transform()->rotation() * glm::inverse(QuaternionFromEuler(tilt))));
+        if (frozen) {
+            EXPECT_LT(turned, 0.01f);
+        } else {
+            EXPECT_GT(turned, 20.0f);
+        }
+        Destroy(rb->gameObject());
+        Steps(1);
+    }
 }
 
 TEST_F(RigidbodyTest, MovingItsTransformTeleportsIt) {

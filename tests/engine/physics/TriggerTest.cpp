@@ -140,6 +140,21 @@ TEST_F(TriggerTest, ReenablingEntersAgain) {
     EXPECT_EQ(g_events["zone"], (std::vector<std::string>{"Enter ball", "Stay ball", "Exit ball", "Enter ball", "Stay ball"}));
 }
 
+TEST_F(TriggerTest, ABodyHearsTheTriggersOfTheCollidersItCarries) {
+    auto* body = GameObject::Create("body");
+    body->AddComponent<Rigidbody>([](Rigidbody& r) { r.isKinematic = true; });
+    body->AddComponent<TriggerRecorder>();
+    auto* sensor = GameObject::Create("sensor");
+    sensor->transform()->SetParent(body->transform(), false);
+    sensor->AddComponent<SphereCollider>([](SphereCollider& s) { s.isTrigger = true; });
+    sensor->AddComponent<TriggerRecorder>();
+    Ball({0.3f, 0, 0}, 0);
+    Steps(2);
+    const std::vector<std::string> heard{"Enter ball", "Stay ball"};
+    EXPECT_EQ(g_events["sensor"], heard);
+    EXPECT_EQ(g_events["body"], heard);
+}
+
 // Freezes its body while a "Player" is inside its trigger, the way a pick-up does.
 class Freezer : public Component {
 public:
