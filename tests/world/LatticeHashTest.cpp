@@ -38,7 +38,7 @@ TEST(LatticeHash, TableLookupsGiveTheSameNoiseAsThePermutation) {
         // The box's own corners, where rounding is closest to the edge of the table.
         for (float x : {b.x0, b.x1})
             for (float y : {b.y0, b.y1})
-                for (float z : {b.z0, b.z1}) ASSERT_EQ(Simplex3Lanes<Lane1, TableHash>(x, y, z, table), Simplex3(x, y, z));
+                for (float z : {b.z0, b.z1}) ASSERT_EQ((Simplex3Lanes<Lane1, TableHash>(x, y, z, table)), Simplex3(x, y, z));
     }
 }
 
