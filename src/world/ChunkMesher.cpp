@@ -111,7 +111,9 @@ public:
 
     // Room for one more cell's faces (at most six) before its first quad.
     __attribute__((always_inline)) void MakeRoomForCell(BatchCursor& at) {
-        if (at.faces > QuadBatch::kSize - 6 || at.collFaces > QuadBatch::kSize - 6) Flush(at);
+        if (at.faces <= QuadBatch::kSize - 6 && at.collFaces <= QuadBatch::kSize - 6) return;
+        Flush(at.faces, at.collFaces);
+        at.faces = at.collFaces = 0;
     }
 
     // A quad as whole vectors: its four corners are twelve packed floats, its uvs eight.
@@ -137,14 +139,15 @@ public:
         }
     }
 
-    void Flush(BatchCursor& at) {
-        Append(out_.verts, batch_.verts, at.faces * 4);
-        Append(out_.uv, batch_.uv, at.faces * 4);
-        Append(out_.colors, batch_.colors, at.faces * 4);
-        Append(out_.tris, batch_.tris, at.faces * 6);
-        Append(out_.coll_verts, batch_.collVerts, at.collFaces * 4);
-        Append(out_.coll_tris, batch_.collTris, at.collFaces * 6);
-        at.faces = at.collFaces = 0;
+    // Appends the first `faces` and `collFaces` quads of the batch. Takes the counts by value
+    // so that the cursor never leaves registers.
+    void Flush(int faces, int collFaces) {
+        Append(out_.verts, batch_.verts, faces * 4);
+        Append(out_.uv, batch_.uv, faces * 4);
+        Append(out_.colors, batch_.colors, faces * 4);
+        Append(out_.tris, batch_.tris, faces * 6);
+        Append(out_.coll_verts, batch_.collVerts, collFaces * 4);
+        Append(out_.coll_tris, batch_.collTris, collFaces * 6);
     }
 
 private:
@@ -407,5 +410,5 @@ void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
             }
         }
     }
-    w.Flush(at);
+    w.Flush(at.faces, at.collFaces);
 }
