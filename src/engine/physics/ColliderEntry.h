@@ -16,6 +16,7 @@ namespace engine {
 class Collider;
 class GameObject;
 class Rigidbody;
+class Transform;
 struct BodyEntry;
 
 struct ColliderEntry {
@@ -23,6 +24,7 @@ struct ColliderEntry {
     ~ColliderEntry();
 
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's, kept here: every query reads it
     uint64_t id = 0;
     std::unique_ptr<btCollisionObject> object;
     BuiltShape shape;

@@ -79,6 +79,23 @@ bool IsUnder(const Transform* t, const Transform* ancestor) {
     return false;
 }
 
+// Where a ray (unit direction) is inside a box: the distances it enters and leaves, if any.
+std::optional<std::pair<float, float>> RayThroughBox(const glm::vec3& origin, const glm::vec3& direction,
+                                                     const glm::vec3& lo, const glm::vec3& hi) {
+    float enter = 0, exit = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        if (direction[i] == 0) {
+            if (origin[i] < lo[i] || origin[i] > hi[i]) return std::nullopt;
+            continue;
+        }
+        float a = (lo[i] - origin[i]) / direction[i], b = (hi[i] - origin[i]) / direction[i];
+        enter = std::max(enter, std::min(a, b));
+        exit = std::min(exit, std::max(a, b));
+    }
+    if (exit < enter) return std::nullopt;
+    return std::pair{enter, exit};
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     glm::vec3 origin;
     int layerMask;
@@ -102,6 +119,34 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         normal = normalInWorldSpace ? r.m_hitNormalLocal
                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
+    }
+};
+
+// The colliders whose boxes a ray passes, with the distance at which it enters each.
+struct RayCandidates : btBroadphaseRayCallback {
+    struct Candidate {
+        float enter;
+        const btCollisionObject* object;
+    };
+    const RayCallback& filter;
+    glm::vec3 origin, direction;
+    std::vector<Candidate> found;
+
+    RayCandidates(const RayCallback& f, const glm::vec3& o, const glm::vec3& d, float length)
+        : filter(f), origin(o), direction(d) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1 / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = length;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* p = const_cast<btBroadphaseProxy*>(proxy);
+        if (!filter.needsCollision(p)) return true;
+        auto span = RayThroughBox(origin, direction, ToGlm(proxy->m_aabbMin), ToGlm(proxy->m_aabbMax));
+        if (span) found.push_back({span->first, static_cast<const btCollisionObject*>(proxy->m_clientObject)});
+        return true;
     }
 };
 
@@ -235,8 +280,9 @@ void PhysicsWorld::Add(Collider& c) {
     auto owned = std::make_unique<ColliderEntry>();
     ColliderEntry& e = *owned;
     e.collider = &c;
+    e.transform = c.transform();
     e.id = nextId_++;
-    e.stamp.Capture(c.transform());
+    e.stamp.Capture(e.transform);
     e.scale = c.transform()->lossyScale();
     e.trigger = c.isTrigger;
     e.shape = BuildShape(c.Describe(e.scale), c.SourceMesh());
@@ -300,7 +346,7 @@ void PhysicsWorld::Sync() {
 
 void PhysicsWorld::SyncEntry(ColliderEntry& e) {
     Collider& c = *e.collider;
-    const Transform* t = c.transform();
+    const Transform* t = e.transform;
     PoseStamp::Change change = e.stamp.Compare(t);
     if (change != PoseStamp::Change::None) {
         e.stamp.Capture(t);
@@ -525,18 +571,8 @@ std::vector<TriggerTracker::Overlap> PhysicsWorld::FindTriggerOverlaps() {
 
 float PhysicsWorld::RayLimit(const glm::vec3& origin, const glm::vec3& direction) const {
     if (!hasBounds_) return 0;
-    float enter = 0, exit = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < 3; ++i) {
-        float lo = boundsMin_[i] - 1, hi = boundsMax_[i] + 1;
-        if (direction[i] == 0) {
-            if (origin[i] < lo || origin[i] > hi) return 0;
-            continue;
-        }
-        float a = (lo - origin[i]) / direction[i], b = (hi - origin[i]) / direction[i];
-        enter = std::max(enter, std::min(a, b));
-        exit = std::min(exit, std::max(a, b));
-    }
-    return exit > enter ? exit : 0;
+    auto span = RayThroughBox(origin, direction, boundsMin_ - 1.0f, boundsMax_ + 1.0f);
+    return span && span->second > span->first ? span->second : 0;
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
@@ -549,7 +585,19 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     cb.layerMask = layerMask;
     cb.hitTriggers = hitTriggers;
     cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    world_->rayTest(ToBt(origin), ToBt(origin + direction * length), cb);
+    btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction * length));
+    // Nearest box first, and none once the best hit lies before the next box: a long ray
+    // over the terrain then looks into one chunk or two instead of every chunk it crosses.
+    RayCandidates candidates(cb, origin, direction, length);
+    broadphase_->rayTest(from.getOrigin(), to.getOrigin(), candidates);
+    std::sort(candidates.found.begin(), candidates.found.end(),
+              [](const auto& a, const auto& b) { return a.enter < b.enter; });
+    for (const auto& c : candidates.found) {
+        if (cb.best && c.enter > cb.m_closestHitFraction * length) break;
+        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(c.object), c.object->getCollisionShape(),
+                                        c.object->getWorldTransform(), cb);
+    }
     if (!cb.best) return std::nullopt;
     RaycastHit hit;
     hit.distance = cb.m_closestHitFraction * length;

@@ -10,17 +10,25 @@ PoseStamp::Change PoseStamp::Compare(const Transform* t) const {
     Change change = Change::None;
     size_t i = 0;
     for (; t; t = t->parent(), ++i) {
-        if (i >= chain_.size() || chain_[i].transform != t) return Change::Reparented;
-        const Level& l = chain_[i];
+        if (i >= depth_ || At(i)->transform != t) return Change::Reparented;
+        const Level& l = *At(i);
         if (l.position != t->localPosition() || l.rotation != t->localRotation() || l.scale != t->localScale())
             change = Change::Moved;
     }
-    return i == chain_.size() ? change : Change::Reparented;
+    return i == depth_ ? change : Change::Reparented;
 }
 
 void PoseStamp::Capture(const Transform* t) {
-    chain_.clear();
-    for (; t; t = t->parent()) chain_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+    far_.clear();
+    depth_ = 0;
+    for (; t; t = t->parent(), ++depth_) {
+        Level l{t, t->localPosition(), t->localRotation(), t->localScale()};
+        if (depth_ < kInline) {
+            near_[depth_] = l;
+        } else {
+            far_.push_back(l);
+        }
+    }
 }
 
 }  // namespace engine

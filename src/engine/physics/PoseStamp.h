@@ -1,5 +1,6 @@
 #pragma once
 // A snapshot of a transform and its parents, to tell cheaply whether it moved since.
+#include <array>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,7 +24,14 @@ private:
         glm::quat rotation;
         glm::vec3 scale;
     };
-    std::vector<Level> chain_;
+    // Most objects sit at most two deep; their levels stay next to the rest of the entry,
+    // since a query compares every collider's stamp.
+    static constexpr size_t kInline = 2;
+    const Level* At(size_t i) const { return i < kInline ? &near_[i] : &far_[i - kInline]; }
+
+    std::array<Level, kInline> near_{};
+    std::vector<Level> far_;
+    size_t depth_ = 0;
 };
 
 }  // namespace engine
