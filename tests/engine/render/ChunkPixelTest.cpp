@@ -85,6 +85,26 @@ TEST_F(ChunkPixelTest, FastModeKeepsHalfTransparentTexelsAndStandardCutsThemOut)
     }
 }
 
+TEST_F(ChunkPixelTest, ALitMaterialsColourPropertyTintsItsMeshAndCanBeSetBack) {
+    // A creature's red flash: "_Color" to red, then back to the stored colour.
+    auto lit = engine::Material::Create(engine::ShaderKind::Lit, std::make_shared<engine::Texture2D>(1, 1));
+    auto* obj = AddMeshObject("creature", MakeCube({0, 0}, Color32{}, {0, 0}, Color32{}), lit);
+    AddCamera({0.5f, 0.5f, 0.9f}, {0.5f, 0.5f, 0});
+    auto* renderer = obj->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(renderer->material()->HasProperty("_Color"));
+    engine::Color stored = renderer->material()->GetColor("_Color");
+    Rgba plain = At(RenderFrame(), 32, 32);
+    renderer->material()->SetColor("_Color", engine::Color::red());
+    Rgba red = At(RenderFrame(), 32, 32);
+    renderer->material()->SetColor("_Color", stored);
+    Rgba back = At(RenderFrame(), 32, 32);
+    EXPECT_GT(red.r, 100);
+    EXPECT_LT(red.g, 5);
+    EXPECT_LT(red.b, 5);
+    EXPECT_GT(plain.g, 100);
+    ExpectNear(back, plain, 0);
+}
+
 // The same shader sources build for GL ES 3.0 and draw the same pixels as GL 3.3 core.
 std::vector<uint8_t> DrawCubeWith(engine::GlProfile profile) {
     auto window = testing_gl::OpenTestWindow(GlSceneTest::kSize, GlSceneTest::kSize, profile);
