@@ -35,7 +35,7 @@ constexpr glm::ivec3 kChunks(6, 2, 6);
 constexpr float kStep = 0.02f;
 constexpr int kRays = 4096;
 
-struct RaySpec {
+struct BenchRay {
     glm::vec3 origin, direction;
 };
 
@@ -43,7 +43,7 @@ struct RaySpec {
 struct BenchWorld {
     Runtime runtime;
     Terrain terrain = Terrain::Hills(kChunks.x, kChunks.y, kChunks.z);
-    std::vector<RaySpec> rays;
+    std::vector<BenchRay> rays;
     MeshCollider* rebuilt = nullptr;  // one more chunk, away from the rest
     std::shared_ptr<Mesh> rebuildMeshes[2];
     CharacterController* walker = nullptr;
@@ -121,7 +121,7 @@ void Finish(benchmark::State& state, const std::string& pair, double nanos, bool
 
 // ---- ray casts -----------------------------------------------------------------------------
 
-std::optional<blockmesh::VoxelHit> VoxelRay(const RaySpec& r) {
+std::optional<blockmesh::VoxelHit> VoxelRay(const BenchRay& r) {
     const BenchWorld& w = World();
     auto solid = [&w](int x, int y, int z) { return w.Solid(x, y, z); };
     return blockmesh::VoxelRaycast(solid, r.origin, r.direction, 64);
@@ -138,7 +138,7 @@ void BM_Raycast_VoxelWalkReference(benchmark::State& state) {
 void BM_Raycast_Physics(benchmark::State& state) {
     const BenchWorld& w = World();
     // Both must see the same terrain, or the comparison means nothing.
-    for (const RaySpec& r : w.rays) {
+    for (const BenchRay& r : w.rays) {
         RaycastHit hit;
         auto expected = VoxelRay(r);
         bool found = Physics::Raycast(r.origin, r.direction, hit, 64);
@@ -151,7 +151,7 @@ void BM_Raycast_Physics(benchmark::State& state) {
     RaycastHit hit;
     Stopwatch clock;
     for (auto _ : state) {
-        const RaySpec& r = w.rays[i++ % kRays];
+        const BenchRay& r = w.rays[i++ % kRays];
         benchmark::DoNotOptimize(Physics::Raycast(r.origin, r.direction, hit, 64));
     }
     Finish(state, "raycast", clock.Nanos(), false);

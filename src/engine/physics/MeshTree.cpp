@@ -94,7 +94,7 @@ MeshTree::MeshTree(const std::vector<glm::vec3>& vertices, const std::vector<int
         glm::vec3 half = glm::max((glm::max(glm::max(a, b), c) - glm::min(glm::min(a, b), c)) * 0.5f, glm::vec3(kMinHalfSize));
         quantize(leaves[t].m_quantizedAabbMin, ToBt(mid - half), 0);
         quantize(leaves[t].m_quantizedAabbMax, ToBt(mid + half), 1);
-        leaves[t].m_escapeIndexOrTriangleIndex = static_cast<int>(t);  // part 0
+        leaves[t].m_escapeIndexOrTriangleIndex = static_cast<int>(t);  // mesh part 0, the only one
     }
     if (triangles == 0) return;
     MortonOrder(scratch);
