@@ -37,6 +37,7 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
     // Its own entry follows at the next sync: one change of its own, seen here in advance.
     seenChanges_ = world->solidChanges() + 1;
     seenOwnChanges_ = self.changes + 1;
+    seenShape_ = self.shapeRevision;
     collisionFlags_ = result.flags;
     velocity_ = Time::deltaTime > 0 ? (t->position() - start) / Time::deltaTime : glm::vec3(0);
 
@@ -49,8 +50,8 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
 }
 
 bool CharacterController::MayOverlap(const PhysicsWorld& world) const {
-    // Teleported, or something else solid came, went, moved or changed since the last move.
-    if (transform()->position() != restPosition_) return true;
+    // Teleported, resized, or something else solid came, went, moved or changed since the last move.
+    if (transform()->position() != restPosition_ || registeredEntry()->shapeRevision != seenShape_) return true;
     return world.solidChanges() - seenChanges_ != registeredEntry()->changes - seenOwnChanges_;
 }
 

@@ -48,6 +48,7 @@ private:
     glm::vec3 restPosition_{std::numeric_limits<float>::quiet_NaN()};
     uint64_t seenChanges_ = 0;
     uint64_t seenOwnChanges_ = 0;
+    uint64_t seenShape_ = 0;
 };
 
 }  // namespace engine

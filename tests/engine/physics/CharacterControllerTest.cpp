@@ -310,6 +310,19 @@ TEST_F(CharacterControllerTest, PushesOutOfAColliderThatAppearedInsideIt) {
     EXPECT_TRUE(cc->isGrounded());
 }
 
+TEST_F(CharacterControllerTest, AGrownCapsuleIsPushedOutOfWhatItNowOverlaps) {
+    std::vector<glm::ivec3> cells = blockmesh::Floor(-5, 5, -5, 5);
+    for (int z = -5; z < 5; ++z) cells.push_back({1, 0, z});  // wall face at x = 1
+    Blocks(cells);
+    CharacterController* cc = Player({0.4f, kRestHeight, 0});
+    cc->radius = 0.3f;
+    cc->Move({0, -0.01f, 0});
+    EXPECT_NEAR(Position(cc).x, 0.4f, 1e-4f);
+    cc->radius = 0.8f;  // reaches x = 1.2, 0.2 into the wall
+    cc->Move({0, -0.01f, 0});
+    EXPECT_LT(Position(cc).x, 1 - 0.8f + 1e-3f);
+}
+
 TEST_F(CharacterControllerTest, AnInactiveControllerDoesNotMove) {
     LogCapture log;
     CharacterController* cc = Player({0, 3, 0});
