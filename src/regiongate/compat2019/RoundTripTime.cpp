@@ -25,15 +25,15 @@ Ticks FractionTicks(std::string digits) {
     return Ticks(ToInt(digits));
 }
 
-// The time point of a wall-clock time in the machine's zone.
-precise::DateTime FromLocal(const year_month_day& date, seconds timeOfDay) {
+// The instant of a wall-clock time in the machine's zone, in whole seconds.
+sys_seconds FromLocal(const year_month_day& date, seconds timeOfDay) {
     std::tm parts{};
     parts.tm_year = static_cast<int>(date.year()) - 1900;
     parts.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
     parts.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
     parts.tm_sec = static_cast<int>(timeOfDay.count());  // mktime spreads it over hours and minutes
     parts.tm_isdst = -1;
-    return system_clock::from_time_t(std::mktime(&parts));
+    return sys_seconds(seconds(std::mktime(&parts)));
 }
 
 seconds OffsetOf(const std::string& zone) {
@@ -71,8 +71,12 @@ std::optional<precise::DateTime> ParseDateTime(std::string_view text) {
     seconds timeOfDay = hours(h) + minutes(m) + seconds(s);
     Ticks fraction = FractionTicks((*g)[7]);
     const std::string& zone = (*g)[8];
-    if (zone.empty()) return FromLocal(date, timeOfDay) + duration_cast<system_clock::duration>(fraction);
-    return sys_days(date) + timeOfDay - OffsetOf(zone) + duration_cast<system_clock::duration>(fraction);
+    sys_seconds whole = zone.empty() ? FromLocal(date, timeOfDay) : sys_days(date) + timeOfDay - OffsetOf(zone);
+    // Only what a date-time holds (about the years 1678 to 2261), so nothing overflows.
+    static const sys_seconds earliest = ceil<seconds>(precise::DateTime::min()) + seconds(1);
+    static const sys_seconds latest = floor<seconds>(precise::DateTime::max()) - seconds(1);
+    if (whole < earliest || whole > latest) return std::nullopt;
+    return precise::DateTime(whole) + duration_cast<system_clock::duration>(fraction);
 }
 
 }  // namespace compat2019

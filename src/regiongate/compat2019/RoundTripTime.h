@@ -11,7 +11,8 @@ namespace compat2019 {
 
 std::string FormatRoundTrip(precise::DateTime time);
 // Reads "yyyy-MM-dd(T| )HH:mm:ss", with up to seven fraction digits and an optional "Z" or
-// "+hh:mm" offset (without one the time is local); absent for anything else.
+// "+hh:mm" offset (without one the time is local); absent for anything else and for instants
+// a date-time cannot hold (before 1678 or after 2261).
 std::optional<precise::DateTime> ParseDateTime(std::string_view text);
 
 }  // namespace compat2019

@@ -68,7 +68,8 @@ TEST(Compat2019RoundTripTimeTest, ReadsTheUsualForms) {
 TEST(Compat2019RoundTripTimeTest, AnythingElseIsNoTime) {
     for (const char* text : {"", "yesterday", "2024-13-01T00:00:00Z", "2023-02-29T00:00:00Z", "2024-05-01T24:00:00Z",
                              "2024-05-01T12:60:00Z", "2024-05-01T12:00:00.12345678Z", "2024-05-01T12:00:00Z trailing",
-                             "2024-05-01", "２０２４-05-01T00:00:00Z"})
+                             "2024-05-01", "２０２４-05-01T00:00:00Z", "0001-01-01T00:00:00Z",
+                             "9999-12-31T23:00:00-02:00"})
         EXPECT_FALSE(ParseDateTime(text)) << text;
 }
 

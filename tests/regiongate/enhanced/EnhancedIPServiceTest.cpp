@@ -239,6 +239,7 @@ TEST_F(EnhancedIPServiceTest, ACityWithoutRegionIsRetriedThenTheNextProviderAnsw
     EXPECT_FALSE(log.Contains("第 3 次重试"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "从 IPAPI.co 成功获取位置信息"));
     EXPECT_EQ(received[0].displayText, "浙江 宁波");
+    EXPECT_EQ(s->answeredBy(), "IPAPI.co");
     EXPECT_FLOAT_EQ(received[0].latitude, 29.8782f) << "quoted numbers are read";
     EXPECT_EQ(received[0].isp, "CHINANET-BACKBONE");
 }
