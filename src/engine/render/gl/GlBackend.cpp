@@ -106,7 +106,7 @@ void GlBackend::SetFrameUniforms(const GlProgram& p, const RenderFrame& frame, P
     p.Set("uShadowMap", 1);
 }
 
-void GlBackend::DrawItem(const engine::DrawItem& item, const GlProgram& p) {
+void GlBackend::Draw(const engine::DrawItem& item, const GlProgram& p) {
     const Material& m = *item.material;
     const Texture2D* tex = item.texture ? item.texture : m.mainTexture().get();
     glActiveTexture(GL_TEXTURE0);
@@ -138,7 +138,7 @@ void GlBackend::DrawItems(const std::vector<engine::DrawItem>& items, const Rend
             current = p;
         }
         if (pass == Pass::Color) CullsBackFaces(kind) ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-        DrawItem(item, *p);
+        Draw(item, *p);
     }
 }
 

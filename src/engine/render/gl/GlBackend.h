@@ -35,7 +35,7 @@ private:
     GlProgram* ProgramFor(ShaderKind kind, Pass pass);
     void SetFrameUniforms(const GlProgram& p, const RenderFrame& frame, Pass pass) const;
     void DrawItems(const std::vector<DrawItem>& items, const RenderFrame& frame, Pass pass);
-    void DrawItem(const engine::DrawItem& item, const GlProgram& p);
+    void Draw(const engine::DrawItem& item, const GlProgram& p);
     void DrawSky(const RenderFrame& frame);
     void Clear(const RenderFrame& frame);
     bool CastsShadows(const RenderFrame& frame) const;
