@@ -3,7 +3,7 @@
 // is the longer of 1/30 s and the real time of the frame before it, as a capped game loop
 // would give, so a slow frame uses up the delays as it would on screen.
 // Counters: game_s, frames, wall_ms (the player's wait on that clock), beyond_ms (the wait
-// past the specified delays), work_ms (the run time of the scene load and the frames, the
+// past the start-up chain's delays), work_ms (the run time of the scene load and the frames, the
 // benchmark's time), load_ms (the scene load alone), max_frame_ms (the longest frame),
 // ref_ms (loading an empty scene and stepping it as many frames) and x_ref (work over ref).
 #include <benchmark/benchmark.h>
