@@ -42,7 +42,8 @@ glm::ivec3 PlayerIO::FrontCell(const RaycastHit& hit) { return FloorCell(hit.poi
 
 void PlayerIO::Start() {
     world = World::currentWorld;
-    OnSlotCheck(0);
+    // The slot a loaded world gave back (0 in a new game) keeps its place.
+    OnSlotCheck(currentSlot);
 }
 
 void PlayerIO::Update() {

@@ -77,12 +77,13 @@ LoadingScreen MakeLoadingScreen(GameObject* canvas) {
     auto* panel = ui::MakePanel(canvas, "LoadingScreen", {0.12f, 0.09f, 0.07f, 1});
     auto* shadow = ui::MakeText(panel->gameObject(), "", {0.5f, 0.5f}, {3, -3}, {900, 80}, 44, TextAnchor::MiddleCenter);
     shadow->color = {0, 0, 0, 0.8f};
-    auto* caption = ui::MakeText(panel->gameObject(), "", {0.5f, 0.5f}, {0, 0}, {900, 80}, 44, TextAnchor::MiddleCenter);
+    auto* caption = ui::MakeText(panel->gameObject(), "Blockworld 方块世界", {0.5f, 0.5f}, {0, 0}, {900, 80}, 44, TextAnchor::MiddleCenter);
     return {panel->gameObject(), caption, shadow};
 }
 
 FixedJoystick* MakeJoystick(GameObject* canvas) {
-    auto* ring = ui::MakeImage(canvas, "Joystick", "textures/ui/joystick_ring", {0, 0}, {60, 60}, {220, 220});
+    auto* ring = ui::MakeImage(canvas, "Joystick", "textures/ui/joystick_ring", {0, 0}, {170, 170}, {220, 220});
+    ring->rectTransform()->pivot = {0.5f, 0.5f};  // the ring's position is its centre
     auto* knob = ui::MakeImage(ring->gameObject(), "Knob", "textures/ui/joystick_knob", {0.5f, 0.5f}, {0, 0}, {96, 96});
     knob->raycastTarget = false;
     return ring->gameObject()->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
@@ -97,7 +98,9 @@ eui::Toggle* MakeToggle(GameObject* canvas, const std::string& name, const std::
     check->raycastTarget = false;
     auto* text = ui::MakeText(back->gameObject(), label, {0.5f, 0.5f}, {0, 0}, {110, 110}, 24, TextAnchor::MiddleCenter);
     text->raycastTarget = false;
-    return back->gameObject()->AddComponent<eui::Toggle>([&](eui::Toggle& t) { t.graphic = check; });
+    auto* toggle = back->gameObject()->AddComponent<eui::Toggle>([&](eui::Toggle& t) { t.graphic = check; });
+    toggle->SetIsOnWithoutNotify(false);
+    return toggle;
 }
 
 void MakeQuickBar(GameObject* canvas, PlayerIO& io) {

@@ -1,11 +1,13 @@
 // Play tests of the creative game: start-up, walking, looking, flying, editing blocks, saving.
-#include <set>
 
 #include "GameSceneFixture.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/platform/Debug.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerController.h"
+#include "player/InputJump.h"
 #include "player/PlayerIO.h"
+#include "ui/PauseMenu.h"
 #include "world/Chunk.h"
 
 namespace scenetest {
@@ -17,6 +19,46 @@ class CreativeSceneTest : public GameScene {
 protected:
     GameObject* Player() { return GameObject::Find("player"); }
     World& world() { return *World::currentWorld; }
+    PlayerController& Controller() { return *Player()->GetComponent<PlayerController>(); }
+    PlayerIO& IO() { return *Player()->GetComponent<PlayerIO>(); }
+    glm::vec3 Position() { return Player()->transform()->position(); }
+
+    // A started creative game with the player standing on the ground.
+    void StartPlaying() {
+        Load("main 1");
+        ASSERT_TRUE(RunUntilInitialized());
+        Frames(30);
+        ASSERT_TRUE(Controller().m_Grounded);
+    }
+    // Puts the player on flat ground: a 25 x 25 stone floor at height 40 with air above, the
+    // player in its middle, facing +z.
+    void StandOnFlatFloor(glm::ivec3 centre = {100, 40, 100}) {
+        for (int x = centre.x - 12; x <= centre.x + 12; ++x)
+            for (int z = centre.z - 12; z <= centre.z + 12; ++z) {
+                world().TrySetBlock(x, centre.y, z, 3);
+                for (int y = centre.y + 1; y < world().worldBlockHeight(); ++y) world().TrySetBlock(x, y, z, 0);
+            }
+        for (int i = (centre.x - 12) / 16; i <= (centre.x + 12) / 16; ++i)
+            for (int j = 0; j < world().worldHeight; ++j)
+                for (int k = (centre.z - 12) / 16; k <= (centre.z + 13) / 16; ++k) RefreshChunk({i, j, k});
+        Player()->transform()->setPosition({centre.x + 0.5f, centre.y + 1.95f, centre.z - 0.5f});
+        Player()->transform()->setRotation(glm::quat(1, 0, 0, 0));
+        Frames(10);
+    }
+    void RefreshChunk(glm::ivec3 c) {
+        if (!world().ChunkIsWithinBounds(c.x, c.y, c.z)) return;
+        if (Chunk* chunk = world().chunks(c.x, c.y, c.z).get()) {
+            chunk->Regenerate();
+        } else {
+            world().ForceLoadChunkAt(c.x, c.y, c.z);
+        }
+    }
+    void Hold(engine::KeyCode key, int frames) {
+        input->PressKey(key);
+        Frames(frames);
+        input->ReleaseKey(key);
+        Frames(1);
+    }
 };
 
 TEST_F(CreativeSceneTest, ANewWorldStartsBehindItsCaptionsAndPutsThePlayerOnTheGround) {
@@ -31,7 +73,7 @@ TEST_F(CreativeSceneTest, ANewWorldStartsBehindItsCaptionsAndPutsThePlayerOnTheG
         if (!c.empty() && (captions.empty() || captions.back() != c)) captions.push_back(c);
     }
     ASSERT_TRUE(world().worldInitialized);
-    EXPECT_EQ(captions, (std::vector<std::string>{"正在生成世界", "生成区域", "挖掘", "生成植被", "生成地形"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Blockworld 方块世界", "正在生成世界", "生成区域", "挖掘", "生成植被", "生成地形"}));
     EXPECT_EQ(world().loadingWorldInfoShadow->text, "生成地形");
     EXPECT_TRUE(controller->enabled());
     EXPECT_FALSE(world().loadingScreen->activeSelf());
@@ -44,6 +86,188 @@ TEST_F(CreativeSceneTest, ANewWorldStartsBehindItsCaptionsAndPutsThePlayerOnTheG
             ground = std::max(ground, world().world->TopSolidY(static_cast<int>(std::floor(p.x + dx)),
                                                                static_cast<int>(std::floor(p.z + dz)) + 1));
     EXPECT_NEAR(p.y - 0.9f, static_cast<float>(ground + 1), 0.05f) << "the capsule's feet rest on the top block";
+}
+
+
+TEST_F(CreativeSceneTest, WalksWithTheKeyboardAndTheJoystick) {
+    StartPlaying();
+    StandOnFlatFloor();
+    glm::vec3 start = Position();
+    Hold(engine::KeyCode::W, 15);  // half a second
+    glm::vec3 walked = Position() - start;
+    EXPECT_GT(walked.z, 1.0f) << "forward is +z for an unturned body";
+    EXPECT_LT(walked.z, 3.1f) << "no faster than 6 units a second";
+    EXPECT_NEAR(walked.x, 0, 0.05f);
+
+    // The joystick's ring is centred at (170, 170) with a radius of 110.
+    start = Position();
+    input->TouchDown(3, {170, 170});
+    Frames(1);
+    input->TouchMove(3, {500, 170});
+    Frames(15);
+    EXPECT_GT(Position().x - start.x, 1.0f) << "dragged right walks right";
+    input->TouchUp(3);
+    Frames(2);
+    glm::vec3 stopped = Position();
+    Frames(5);
+    EXPECT_NEAR(glm::distance(Position(), stopped), 0, 0.01f) << "releasing the joystick stops the walk";
+}
+
+TEST_F(CreativeSceneTest, JumpsAndStepsUpOntoABlockByItself) {
+    StartPlaying();
+    StandOnFlatFloor();
+    float ground = Position().y;
+    input->PressKey(engine::KeyCode::Space);
+    float highest = ground;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        highest = std::max(highest, Position().y);
+    }
+    input->ReleaseKey(engine::KeyCode::Space);
+    Frames(30);
+    EXPECT_GT(highest - ground, 1.2f) << "a jump of 8 units a second against a gravity of 20 rises 1.6";
+    EXPECT_NEAR(Position().y, ground, 0.05f) << "and lands again";
+
+    // A terrace one block high, two cells ahead: walking into it climbs it without a key.
+    for (int x = 98; x <= 102; ++x)
+        for (int z = 102; z <= 110; ++z) world().PlaceBlock(x, 41, z, 3);
+    RefreshChunk({6, 2, 6});
+    input->PressKey(engine::KeyCode::W);
+    Frames(45);
+    input->ReleaseKey(engine::KeyCode::W);
+    Frames(30);
+    EXPECT_NEAR(Position().y, ground + 1, 0.05f) << "standing on the step";
+}
+
+TEST_F(CreativeSceneTest, FliesWhileTheFlyFlagIsOn) {
+    StartPlaying();
+    StandOnFlatFloor();
+    float before = Position().y;
+    InputJump::isFly = true;
+    Frames(30);
+    InputJump::isFly = false;
+    EXPECT_NEAR(Position().y - before, 8, 0.5f) << "a steady climb of 8 units a second";
+}
+
+TEST_F(CreativeSceneTest, FallingOutOfTheWorldLiftsThePlayer) {
+    StartPlaying();
+    engine::LogCapture log;
+    Player()->transform()->setPosition({100.5f, -60, 100.5f});
+    Frames(1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "玩家掉出地图，重置位置！"));
+    EXPECT_TRUE(log.Contains("玩家重生到位置: "));
+    EXPECT_GT(Position().y, -56.0f);
+}
+
+TEST_F(CreativeSceneTest, AHeldTouchOnTheRightHalfTurnsTheView) {
+    StartPlaying();
+    StandOnFlatFloor();
+    float yaw = Player()->transform()->eulerAngles().y;
+    input->TouchDown(4, {300, 300});  // left half: never turns
+    Frames(1);
+    input->TouchMove(4, {400, 300});
+    Frames(1);
+    input->TouchUp(4);
+    Frames(1);
+    EXPECT_NEAR(Player()->transform()->eulerAngles().y, yaw, 0.01f);
+
+    input->TouchDown(5, {900, 300});
+    Frames(1);
+    input->TouchMove(5, {950, 280});
+    Frames(1);
+    input->TouchUp(5);
+    Frames(1);
+    EXPECT_NEAR(Player()->transform()->eulerAngles().y, yaw + 35, 0.01f) << "50 px x 7 x 0.1";
+    EXPECT_NEAR(Controller().angle, 14, 0.01f) << "a drag down tilts the camera up";
+}
+
+TEST_F(CreativeSceneTest, RemovingAndPlacingRebuildTheChunksWhoseMeshesChange) {
+    StartPlaying();
+    // A column on the lower x face of chunk (6, 2, 6): x = 96, top block at y = 40.
+    StandOnFlatFloor({96, 40, 100});
+    auto meshOf = [&](glm::ivec3 c) {
+        Chunk* chunk = world().chunks(c.x, c.y, c.z).get();
+        return chunk ? chunk->mesh.get() : nullptr;
+    };
+    // The -x neighbour was never spawned.
+    if (Chunk* n = world().chunks(5, 2, 6).get()) {
+        engine::Destroy(n->gameObject());
+        world().chunks(5, 2, 6) = nullptr;
+        Frames(1);
+    }
+    Player()->transform()->setPosition({96.5f, 44, 99.5f});
+    Controller().cam->setLocalEulerAngles({90, 0, 0});
+    Controller().setEnabled(false);  // hold the player still in the air
+    Frames(2);
+    // The hit chunk, the column below it (where spawned), and the +z neighbour whose mesh stays.
+    std::vector<glm::ivec3> watched = {{6, 2, 6}, {6, 1, 6}, {6, 0, 6}, {6, 2, 7}};
+    std::vector<engine::Mesh*> before;
+    for (auto c : watched) before.push_back(meshOf(c));
+
+    ASSERT_NE(before[0], nullptr);
+    ASSERT_NE(before[3], nullptr);
+    IO().PlaceBlock(0, 640, 360);
+    EXPECT_EQ(world().GetBlock(96, 40, 100), 0) << "the top block under the centre is gone";
+    EXPECT_TRUE(world().ChunkExistsAt(5, 2, 6)) << "the never-spawned -x neighbour was loaded";
+    for (size_t i = 0; i < 3; ++i)
+        if (before[i]) EXPECT_NE(meshOf(watched[i]), before[i]) << "rebuilt: chunk " << i;
+    EXPECT_EQ(meshOf(watched[3]), before[3]) << "a neighbour across no border is left alone";
+
+    IO().currentSlot = 3;  // block 15
+    IO().PlaceBlock(2, 640, 360);
+    EXPECT_EQ(world().GetBlock(96, 40, 100), 15) << "placed in the front cell of the face below";
+}
+
+TEST_F(CreativeSceneTest, TheWorldIsSavedAtQuitAndLoadedBackIdentical) {
+    StartPlaying();
+    world().PlaceBlock(100, 41, 100, 21);
+    IO().hotbarBlocks = {1, 2, 3, 5, 6, 7, 13, 14, 21};
+    IO().currentSlot = 4;
+    PauseMenu::pauseMenu->invertMouse = true;
+    PauseMenu::pauseMenu->music = false;
+    std::vector<uint8_t> grid(world().world->data(), world().world->data() + world().world->size());
+    Restart();
+    Load("main 1");
+    ASSERT_TRUE(RunUntilInitialized());
+    EXPECT_TRUE(world().worldIsFromSaveFile);
+    std::vector<uint8_t> loaded(world().world->data(), world().world->data() + world().world->size());
+    EXPECT_TRUE(loaded == grid) << "every cell back as it was";
+    EXPECT_EQ(IO().hotbarBlocks, (std::array<uint8_t, 9>{1, 2, 3, 5, 6, 7, 13, 14, 21}));
+    EXPECT_EQ(IO().currentSlot, 4);
+    EXPECT_TRUE(PauseMenu::pauseMenu->invertMouse);
+    EXPECT_FALSE(PauseMenu::pauseMenu->music);
+    EXPECT_NE(engine::Settings::GetString("ChuangZao").find("\"hotbar\":\"AQIDBQYHDQ4V\""), std::string::npos);
+}
+
+TEST_F(CreativeSceneTest, SwitchingTheGraphicsModeRecreatesEveryChunk) {
+    StartPlaying();
+    const GraphicsMode order[] = {GraphicsMode::Insane, GraphicsMode::Fast, GraphicsMode::Fancy};
+    for (GraphicsMode expected : order) {
+        Frames(60);  // let streaming settle
+        std::vector<engine::Ref<Chunk>> before;
+        for (auto* c : engine::FindObjectsOfType<Chunk>()) before.emplace_back(c);
+        world().ChangeGraphicsMode();
+        Frames(300);  // the switch spreads over frames: one in twenty chunks waits a frame
+        EXPECT_EQ(world().gMode, expected);
+        EXPECT_GE(engine::FindObjectsOfType<Chunk>().size(), before.size());
+        size_t survivors = std::count_if(before.begin(), before.end(), [](const auto& c) { return bool(c); });
+        EXPECT_EQ(survivors, 0u) << "every chunk of the old mode was destroyed and made again";
+    }
+}
+
+TEST_F(CreativeSceneTest, AnUnreadableWorldRecordIsKeptAndANewWorldStarts) {
+    engine::Settings::SetInt("GameMode", 1);
+    for (const std::string bad : {std::string("not json at all"), std::string("{\"map\":[[[1,2]]],\"gMode\":1}")}) {
+        engine::Settings::SetString("ChuangZao", bad);
+        engine::Settings::DeleteKey("ChuangZao.bad");
+        engine::LogCapture log;
+        Load("main 1");
+        ASSERT_TRUE(RunUntilInitialized()) << bad;
+        EXPECT_FALSE(world().worldIsFromSaveFile);
+        EXPECT_GT(log.Count(engine::LogLevel::Error), 0);
+        EXPECT_EQ(engine::Settings::GetString("ChuangZao.bad"), bad) << "the unreadable text is kept";
+        Restart();
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -36,6 +37,7 @@ protected:
         engine::Screen::width = 1280;
         engine::Screen::height = 720;
         engine::Input::Reset();
+        engine::Random::InitState(20261223);  // the same world every run
         StartRuntime();
     }
     void TearDown() override {

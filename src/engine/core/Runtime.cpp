@@ -11,7 +11,11 @@
 
 namespace engine {
 namespace {
-Runtime* g_current = nullptr;
+// Live runtimes, newest last; the newest is the current one, whatever order they end in.
+std::vector<Runtime*>& LiveRuntimes() {
+    static std::vector<Runtime*> live;
+    return live;
+}
 
 std::unique_ptr<Runtime>& FallbackRuntime() {
     static std::unique_ptr<Runtime> fallback;
@@ -19,23 +23,23 @@ std::unique_ptr<Runtime>& FallbackRuntime() {
 }
 }  // namespace
 
-Runtime::Runtime() : previous_(g_current) {
-    g_current = this;
+Runtime::Runtime() {
+    LiveRuntimes().push_back(this);
     Time::Reset();
     Application::ResetQuit();
 }
 
 Runtime::~Runtime() {
     DestroyAllNow();
-    g_current = previous_;
+    std::erase(LiveRuntimes(), this);
 }
 
 Runtime& Runtime::current() {
-    if (!g_current) FallbackRuntime() = std::make_unique<Runtime>();
-    return *g_current;
+    if (LiveRuntimes().empty()) FallbackRuntime() = std::make_unique<Runtime>();
+    return *LiveRuntimes().back();
 }
 
-bool Runtime::exists() { return g_current != nullptr; }
+bool Runtime::exists() { return !LiveRuntimes().empty(); }
 
 // ---- the frame -----------------------------------------------------------------------------
 

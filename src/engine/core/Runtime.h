@@ -146,7 +146,6 @@ private:
     Phase phase_ = Phase::Idle;
     bool inFrame_ = false;
     bool shutDown_ = false;
-    Runtime* previous_ = nullptr;
 };
 
 }  // namespace engine
