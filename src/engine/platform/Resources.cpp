@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace engine {
@@ -28,9 +27,13 @@ bool Inside(const std::filesystem::path& base, const std::filesystem::path& p) {
 }
 
 std::optional<std::vector<unsigned char>> ReadFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(p, ec);
     std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    if (ec || !in) return std::nullopt;
+    std::vector<unsigned char> bytes(size);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return std::nullopt;
+    return bytes;
 }
 }  // namespace
 

@@ -114,6 +114,8 @@ void SettingsDatabase::Configure(bool inMemory) {
     mode.reset();
     // Every flushed value must survive power loss as well as a killed process.
     if (sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+    // World records are megabytes; reading them through a memory map is several times faster.
+    sqlite3_exec(db_.get(), "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
 }
 
 void SettingsDatabase::Fail() { throw OpenError(sqlite3_errcode(db_.get()), sqlite3_errmsg(db_.get())); }
