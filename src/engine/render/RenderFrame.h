@@ -50,8 +50,6 @@ struct RenderFrame {
     } effects;
 
     Color ambient;
-    float time = 0;
-    glm::ivec2 targetSize{0};
     std::vector<DrawItem> opaque;         // front to back within a material
     std::vector<DrawItem> transparent;    // back to front
     std::vector<DrawItem> shadowCasters;  // only when the sun casts shadows

@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -118,7 +117,7 @@ void RenderSystem::BeginFrame() {
     Screen::height = size.y;
 }
 
-RenderFrame RenderSystem::BuildFrame(Camera& camera, const std::vector<Renderer*>& renderers, glm::ivec2 targetSize) {
+RenderFrame RenderSystem::BuildFrame(Camera& camera, const std::vector<Renderer*>& renderers) {
     RenderFrame f;
     Transform* t = camera.transform();
     auto& v = f.camera;
@@ -141,8 +140,6 @@ RenderFrame RenderSystem::BuildFrame(Camera& camera, const std::vector<Renderer*
     f.fog = FogOfScene();
     f.effects = EffectsOn(*camera.gameObject());
     f.ambient = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
-    f.time = static_cast<float>(Time::time);
-    f.targetSize = targetSize;
 
     std::vector<DrawItem> items;
     for (Renderer* r : renderers) r->Collect(items, v.position, v.up);
@@ -166,7 +163,7 @@ void RenderSystem::Render() {
     auto renderers = FindObjectsOfType<Renderer>();
     std::erase_if(renderers, [](Renderer* r) { return !r->enabled(); });
     for (Camera* cam : Camera::allCameras()) {
-        RenderFrame frame = BuildFrame(*cam, renderers, size);
+        RenderFrame frame = BuildFrame(*cam, renderers);
         backend_->DrawView(frame);
     }
     backend_->EndFrame();

@@ -35,7 +35,7 @@ public:
     bool lastScreenshotOk() const { return lastScreenshotOk_; }
 
     // Frames the view of one camera from the given renderers, without drawing it.
-    static RenderFrame BuildFrame(Camera& camera, const std::vector<Renderer*>& renderers, glm::ivec2 targetSize);
+    static RenderFrame BuildFrame(Camera& camera, const std::vector<Renderer*>& renderers);
 
     RenderBackend& backend() { return *backend_; }
     const RenderStats& stats() const { return backend_->stats(); }

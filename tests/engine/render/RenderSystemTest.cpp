@@ -145,7 +145,7 @@ TEST_F(RenderSystemTest, FramesSortOpaqueDrawsByMaterialThenNearFirstAndBlendedO
     auto sprite = Material::Create(ShaderKind::Sprite);
     Add({0, 0, 4}, sprite);
     Add({0, 0, 8}, sprite);
-    RenderFrame f = RenderSystem::BuildFrame(*camera, Renderers(), {640, 480});
+    RenderFrame f = RenderSystem::BuildFrame(*camera, Renderers());
     ASSERT_EQ(f.opaque.size(), 3u);
     ASSERT_EQ(f.transparent.size(), 2u);
     // The two chunk-material draws together, near first; the unlit one apart.
@@ -161,7 +161,7 @@ TEST_F(RenderSystemTest, ABillboardSpriteIsTurnedTowardsTheCamera) {
         s.sprite = Sprite::Create(std::make_shared<Texture2D>(4, 4));
         s.billboard = true;
     });
-    RenderFrame f = RenderSystem::BuildFrame(*camera, Renderers(), {640, 480});
+    RenderFrame f = RenderSystem::BuildFrame(*camera, Renderers());
     ASSERT_EQ(f.transparent.size(), 1u);
     // The quad's normal (-z of its frame) points back at the camera.
     glm::vec3 facing = -glm::normalize(glm::vec3(f.transparent[0].model[2]));
