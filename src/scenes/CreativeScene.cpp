@@ -106,6 +106,11 @@ eui::Toggle* MakeToggle(GameObject* canvas, const std::string& name, const std::
 void MakeQuickBar(GameObject* canvas, PlayerIO& io) {
     auto* bar = ui::MakeImage(canvas, "QuickBar", "textures/ui/panel", {0.5f, 0}, {0, 8}, {9 * 72 + 16, 88});
     bar->type = eui::Image::Type::Sliced;
+    // The selection frame sits behind the slots, a little larger, so the block stays visible.
+    auto* indicator = ui::MakeImage(bar->gameObject(), "Indicator", "textures/ui/slot_selected", {0.5f, 0.5f},
+                                    {-4 * 72.0f, 0}, {80, 80});
+    indicator->raycastTarget = false;
+    io.indicator = indicator->transform();
     for (int i = 0; i < 9; ++i) {
         float x = -4 * 72.0f + i * 72.0f;
         auto* slot = ui::MakeImage(bar->gameObject(), "Slot" + std::to_string(i), "textures/ui/slot", {0.5f, 0.5f},
@@ -116,10 +121,6 @@ void MakeQuickBar(GameObject* canvas, PlayerIO& io) {
         io.hotbarBlockSprites[static_cast<size_t>(i)] = icon;
         io.indicatorXPositions[static_cast<size_t>(i)] = x;
     }
-    auto* indicator = ui::MakeImage(bar->gameObject(), "Indicator", "textures/ui/slot_selected", {0.5f, 0.5f},
-                                    {io.indicatorXPositions[0], 0}, {76, 76});
-    indicator->raycastTarget = false;
-    io.indicator = indicator->transform();
     bar->gameObject()->AddComponent<HotbarIcons>([&](HotbarIcons& h) { h.io = &io; });
 }
 

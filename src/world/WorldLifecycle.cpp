@@ -122,7 +122,10 @@ void World::SaveWorld() {
     currentWorldData.map = {};  // the grid holds the cells; no second copy lives on
 }
 
-void World::OnApplicationQuit() { SaveWorld(); }
+void World::OnApplicationQuit() {
+    // A world still being generated is not saved: it would come back half made, for good.
+    if (worldInitialized) SaveWorld();
+}
 
 void World::GenerateNewWorld() { Invoke("NewWorldGen", 0.2f, [this] { NewWorldGen(); }); }
 

@@ -209,8 +209,10 @@ TEST_F(CreativeSceneTest, RemovingAndPlacingRebuildTheChunksWhoseMeshesChange) {
     IO().PlaceBlock(0, 640, 360);
     EXPECT_EQ(world().GetBlock(96, 40, 100), 0) << "the top block under the centre is gone";
     EXPECT_TRUE(world().ChunkExistsAt(5, 2, 6)) << "the never-spawned -x neighbour was loaded";
-    for (size_t i = 0; i < 3; ++i)
-        if (before[i]) EXPECT_NE(meshOf(watched[i]), before[i]) << "rebuilt: chunk " << i;
+    for (size_t i = 0; i < 3; ++i) {
+        if (!before[i]) continue;  // never spawned: nothing to rebuild
+        EXPECT_NE(meshOf(watched[i]), before[i]) << "rebuilt: chunk " << i;
+    }
     EXPECT_EQ(meshOf(watched[3]), before[3]) << "a neighbour across no border is left alone";
 
     IO().currentSlot = 3;  // block 15
@@ -239,6 +241,14 @@ TEST_F(CreativeSceneTest, TheWorldIsSavedAtQuitAndLoadedBackIdentical) {
     EXPECT_NE(engine::Settings::GetString("ChuangZao").find("\"hotbar\":\"AQIDBQYHDQ4V\""), std::string::npos);
 }
 
+TEST_F(CreativeSceneTest, QuittingWhileTheWorldIsStillBeingMadeSavesNothing) {
+    Load("main 1");
+    Frames(75);  // 2.5 s: the terrain pass has run, the vegetation pass has not
+    ASSERT_FALSE(world().worldInitialized);
+    Restart();
+    EXPECT_FALSE(engine::Settings::HasKey("ChuangZao")) << "a half-made world would come back without plants";
+}
+
 TEST_F(CreativeSceneTest, SwitchingTheGraphicsModeRecreatesEveryChunk) {
     StartPlaying();
     const GraphicsMode order[] = {GraphicsMode::Insane, GraphicsMode::Fast, GraphicsMode::Fancy};
@@ -257,7 +267,7 @@ TEST_F(CreativeSceneTest, SwitchingTheGraphicsModeRecreatesEveryChunk) {
 
 TEST_F(CreativeSceneTest, AnUnreadableWorldRecordIsKeptAndANewWorldStarts) {
     engine::Settings::SetInt("GameMode", 1);
-    for (const std::string bad : {std::string("not json at all"), std::string("{\"map\":[[[1,2]]],\"gMode\":1}")}) {
+    for (const std::string& bad : {std::string("not json at all"), std::string("{\"map\":[[[1,2]]],\"gMode\":1}")}) {
         engine::Settings::SetString("ChuangZao", bad);
         engine::Settings::DeleteKey("ChuangZao.bad");
         engine::LogCapture log;
