@@ -37,6 +37,9 @@ float ParseFloatOrZero(const std::optional<std::string>& s) {
     return ec == std::errc() && end == s->data() + s->size() ? value : 0;
 }
 
+// The time-out in whole seconds; a negative, absurd or not-a-number setting cannot overflow.
+int WholeSeconds(float seconds) { return seconds > 0 ? static_cast<int>(std::min(seconds, 1e6f)) : 0; }
+
 }  // namespace
 
 std::string EnhancedIPService::IPAPIComName() { return regiongate::GeoServices::DisplayName("ip-api"); }
@@ -90,7 +93,7 @@ engine::Routine EnhancedIPService::FetchFromAPI(APIProvider provider) {
     // Joined with "?" when the address has no query yet, so that the key never ends up in the path.
     if (provider.requiresKey && !provider.key.empty())
         url += (url.find('?') == std::string::npos ? "?key=" : "&key=") + provider.key;
-    auto request = engine::HttpRequest::Get(url).SetTimeout(static_cast<int>(timeout));
+    auto request = engine::HttpRequest::Get(url).SetTimeout(WholeSeconds(timeout));
     if (provider.name == IPAPICoName()) request.SetHeader("User-Agent", "CompatIPLocation/1.0");
     auto op = engine::Http::Send(std::move(request));
     co_await engine::WaitForHttp(op);
