@@ -63,6 +63,16 @@ constexpr FaceDef kSpriteFaces[4] = {
     Quad(kRight, kAntiDiagonal, kUp, {e, 0}, {0, 0}, {e, e}, {0, e}, Tile::Side, kUpColour, true, {1, 0, 0}),
 };
 
+// The face of a sprite (two crossed double-sided quads) or of a cube.
+template <bool sprite, int index>
+constexpr const FaceDef& FaceAt() {
+    if constexpr (sprite) {
+        return kSpriteFaces[index];
+    } else {
+        return kCubeFaces[index];
+    }
+}
+
 glm::vec2 TileCorner(const BlockTiles& tiles, Tile tile) {
     switch (tile) {
         case Tile::Top: return tiles.top;
@@ -117,9 +127,12 @@ public:
     }
 
     // A quad as whole vectors: its four corners are twelve packed floats, its uvs eight.
-    template <const FaceDef& face, bool collides>
+    // Faces are picked by kind and index (not by reference), which every compiler takes.
+    template <bool sprite, int index>
     __attribute__((always_inline)) void Quad(BatchCursor& at, const CellCorner& p, glm::vec2 tile,
                                              engine::Color32 colour) {
+        constexpr const FaceDef& face = FaceAt<sprite, index>();
+        constexpr bool collides = !sprite;
         const float* corner = &face.corner[0].x;
         const F4 v0 = p.p0 + Load4(corner), v1 = p.p1 + Load4(corner + 4), v2 = p.p2 + Load4(corner + 8);
         WriteCorners(&batch_.verts[at.faces * 4].x, v0, v1, v2);
@@ -352,16 +365,17 @@ inline int NextMarked(const uint8_t* marks, int from, int end) {
 }
 
 // Emits one face of a cube or sprite: corners, atlas uvs and the colour for its sky.
-template <const FaceDef& face, bool collides>
+template <bool sprite, int index>
 __attribute__((always_inline)) inline void EmitFace(Writer& w, BatchCursor& at, const int* tops, int padded, int floorY,
                                                      int x, int y, int z, const CellCorner& p, const BlockTiles& tiles,
                                                      const engine::Color32 (&palette)[6][2]) {
+    constexpr const FaceDef& face = FaceAt<sprite, index>();
     bool shaded = false;
     if constexpr (face.shades) {
         const int column = (x + face.probe.x + 1) * padded + (z + face.probe.z + 1);
         shaded = tops[column] > floorY + y + face.probe.y;
     }
-    w.Quad<face, collides>(at, p, TileCorner(tiles, face.tile), palette[face.colour][shaded]);
+    w.template Quad<sprite, index>(at, p, TileCorner(tiles, face.tile), palette[face.colour][shaded]);
 }
 
 }  // namespace
@@ -395,18 +409,18 @@ void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
                 const CellCorner p(glm::vec3(x, y, z));
                 w.MakeRoomForCell(at);
                 if (m & kSpriteBit) {
-                    EmitFace<kSpriteFaces[0], false>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                    EmitFace<kSpriteFaces[1], false>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                    EmitFace<kSpriteFaces[2], false>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                    EmitFace<kSpriteFaces[3], false>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                    EmitFace<true, 0>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                    EmitFace<true, 1>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                    EmitFace<true, 2>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                    EmitFace<true, 3>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
                     continue;
                 }
-                if (m & 1) EmitFace<kCubeFaces[0], true>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 2) EmitFace<kCubeFaces[1], true>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 4) EmitFace<kCubeFaces[2], true>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 8) EmitFace<kCubeFaces[3], true>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 16) EmitFace<kCubeFaces[4], true>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 32) EmitFace<kCubeFaces[5], true>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                if (m & 1) EmitFace<false, 0>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                if (m & 2) EmitFace<false, 1>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                if (m & 4) EmitFace<false, 2>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                if (m & 8) EmitFace<false, 3>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                if (m & 16) EmitFace<false, 4>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
+                if (m & 32) EmitFace<false, 5>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
             }
         }
     }

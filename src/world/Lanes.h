@@ -5,6 +5,7 @@
 //
 // Internal header: include it only from .cpp files, after every standard header,
 // inside the target region of the translation unit that compiles it.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -86,8 +87,8 @@ struct Lane8 {
     static F Select(I mask, F a, F b) { return mask ? a : b; }
     static I SelectI(I mask, I a, I b) { return mask ? a : b; }
     static F NegateWhere(I mask, F v) {
-        I bits = reinterpret_cast<I&>(v) ^ (mask & SetI(INT32_MIN));
-        return reinterpret_cast<F&>(bits);
+        I bits = std::bit_cast<I>(v) ^ (mask & SetI(INT32_MIN));
+        return std::bit_cast<F>(bits);
     }
     static bool Any(I mask) { return !_mm256_testz_si256(__m256i(mask), __m256i(mask)); }
 };

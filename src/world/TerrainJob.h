@@ -30,7 +30,7 @@ struct TerrainKernels {
 
 // Plain kernels, one cell at a time; always available.
 const TerrainKernels& ScalarTerrainKernels();
-// Eight cells at a time on AVX2, or null when this build or CPU lacks it.
+// Eight cells at a time on AVX2, or null when this build lacks them; call only on a CPU with AVX2.
 const TerrainKernels* Avx2TerrainKernels();
 // The best kernels this CPU runs.
 const TerrainKernels& BestTerrainKernels();

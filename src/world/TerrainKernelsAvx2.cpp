@@ -6,10 +6,9 @@
 
 #include "world/TerrainJob.h"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#pragma GCC optimize("fp-contract=off")
+// The build compiles this file with AVX2 and without fused multiply-add contraction, so that its
+// results are bit-identical to the scalar kernels'.
+#if defined(__AVX2__)
 #define BW_WANT_AVX2_LANES 1
 #include "world/Lanes.h"
 #include "world/SimplexKernel.h"
@@ -18,18 +17,12 @@
 namespace {
 TerrainKernels MakeAvx2Kernels() { return MakeTerrainKernels<Lane8>(); }
 }  // namespace
-#pragma GCC pop_options
 
+// Only called once the CPU is known to run AVX2: everything in this file may use it.
 const TerrainKernels* Avx2TerrainKernels() {
-    static const bool supported = __builtin_cpu_supports("avx2");
     static const TerrainKernels kernels = MakeAvx2Kernels();
-    return supported ? &kernels : nullptr;
+    return &kernels;
 }
 #else
 const TerrainKernels* Avx2TerrainKernels() { return nullptr; }
 #endif
-
-const TerrainKernels& BestTerrainKernels() {
-    const TerrainKernels* fast = Avx2TerrainKernels();
-    return fast ? *fast : ScalarTerrainKernels();
-}

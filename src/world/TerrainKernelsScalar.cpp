@@ -5,8 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#pragma GCC push_options
-#pragma GCC optimize("fp-contract=off")
 #include "world/Lanes.h"
 #include "world/SimplexKernel.h"
 #include "world/TerrainKernels.h"
@@ -58,4 +56,13 @@ LatticeHash OreLattice(int rule, int seed, int width, int height) {
     float xz0 = OreCoord(seed, r, 0, r.divisorXZ), xz1 = OreCoord(seed, r, width - 1, r.divisorXZ);
     return Cover(xz0, xz1, OreCoord(seed, r, 0, r.divisorY), OreCoord(seed, r, height - 1, r.divisorY), xz0, xz1);
 }
-#pragma GCC pop_options
+
+const TerrainKernels& BestTerrainKernels() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+    static const bool avx2 = false;
+#endif
+    const TerrainKernels* fast = avx2 ? Avx2TerrainKernels() : nullptr;
+    return fast ? *fast : ScalarTerrainKernels();
+}

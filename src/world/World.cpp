@@ -25,7 +25,6 @@ glm::ivec3 RoundToInt(glm::vec3 v) {
 }
 
 // Delays between the passes, so the loading screen can show each caption.
-constexpr float kFirstPassDelay = 2.0f;
 constexpr float kOresDelay = 0.05f;
 constexpr float kCavesDelay = 0.25f;
 constexpr float kPlantDelay = 0.25f;
