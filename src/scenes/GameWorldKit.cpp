@@ -24,15 +24,6 @@ using namespace engine;
 
 namespace {
 
-std::shared_ptr<Material> SkyMaterial(const std::string& texture, Color horizon, float stars, float sunSize) {
-    auto m = Material::Create(ShaderKind::Skybox, Texture2D::Load(texture));
-    if (auto tex = m->mainTexture()) tex->wrapMode = TextureWrapMode::Clamp;
-    m->SetColor("_HorizonColor", horizon);
-    m->SetFloat("_Stars", stars);
-    m->SetFloat("_SunSize", sunSize);
-    return m;
-}
-
 // A unit cube around the origin, faces outwards, for the removal reticule.
 std::shared_ptr<Mesh> CubeMesh(float size) {
     auto mesh = std::make_shared<Mesh>();
@@ -54,6 +45,27 @@ std::shared_ptr<Mesh> CubeMesh(float size) {
 }
 
 }  // namespace
+
+std::shared_ptr<Material> SkyMaterial(const std::string& texture, Color horizon, float stars, float sunSize) {
+    auto m = Material::Create(ShaderKind::Skybox, Texture2D::Load(texture));
+    if (auto tex = m->mainTexture()) tex->wrapMode = TextureWrapMode::Clamp;
+    m->SetColor("_HorizonColor", horizon);
+    m->SetFloat("_Stars", stars);
+    m->SetFloat("_SunSize", sunSize);
+    return m;
+}
+
+ChunkColors DefaultFaceColors() {
+    ChunkColors c;
+    c.up = {1.0f, 1.0f, 1.0f, 1};
+    c.down = {0.5f, 0.5f, 0.5f, 1};
+    c.right = {0.8f, 0.8f, 0.8f, 1};
+    c.left = {0.7f, 0.7f, 0.7f, 1};
+    c.front = {0.9f, 0.9f, 0.9f, 1};
+    c.back = {0.6f, 0.6f, 0.6f, 1};
+    c.shade = {0.25f, 0.25f, 0.25f, 0};
+    return c;
+}
 
 std::vector<std::shared_ptr<Material>> MakeSkies() {
     RenderSettings::Reset();
@@ -92,13 +104,14 @@ Template ChunkTemplate() {
         obj->AddComponent<MeshRenderer>();
         obj->AddComponent<MeshCollider>();
         obj->AddComponent<Chunk>([](Chunk& c) {
-            c.upFaceColor = {1.0f, 1.0f, 1.0f, 1};
-            c.downFaceColor = {0.5f, 0.5f, 0.5f, 1};
-            c.rightFaceColor = {0.8f, 0.8f, 0.8f, 1};
-            c.leftFaceColor = {0.7f, 0.7f, 0.7f, 1};
-            c.frontFaceColor = {0.9f, 0.9f, 0.9f, 1};
-            c.backFaceColor = {0.6f, 0.6f, 0.6f, 1};
-            c.shadeColor = {0.25f, 0.25f, 0.25f, 0};
+            ChunkColors f = DefaultFaceColors();
+            c.upFaceColor = f.up;
+            c.downFaceColor = f.down;
+            c.rightFaceColor = f.right;
+            c.leftFaceColor = f.left;
+            c.frontFaceColor = f.front;
+            c.backFaceColor = f.back;
+            c.shadeColor = f.shade;
         });
         return obj;
     }};

@@ -2,11 +2,13 @@
 // The 3D side of a game scene: sky and sun, the chunk and particle templates, the player's
 // body with its camera and reticules, the world object.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Template.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "world/ChunkColors.h"
 
 class World;
 
@@ -23,10 +25,14 @@ struct ChunkMaterials {
     std::shared_ptr<engine::Material> fast, standard, epic;
 };
 
-// Day and night skies (index 0 and 1) and the sun; sets the scene's sky, fog and ambient light.
+// A sky gradient material from a texture, with its horizon colour, star amount and sun size.
+std::shared_ptr<engine::Material> SkyMaterial(const std::string& texture, engine::Color horizon, float stars, float sunSize);
+// Day and night skies (index 0 and 1); sets the scene's sky and fog.
 std::vector<std::shared_ptr<engine::Material>> MakeSkies();
 engine::Light* MakeSun();
 ChunkMaterials MakeChunkMaterials();
+// Lighter tops, darker bottoms and sides, so that block edges read.
+ChunkColors DefaultFaceColors();
 engine::Template ChunkTemplate();
 engine::Template CrumbsTemplate();
 // Texture i is the crumbs of block id i + 1.
