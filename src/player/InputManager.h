@@ -15,5 +15,7 @@ public:
     static InputPos IsMouseStay();
 
 private:
-    static const engine::Touch* FirstTouchOffInterface();
+    // The first touch off the interface; with no touches at all, forgets every remembered one.
+    static const engine::Touch* PlayTouch();
+    static void ForgetIfEnded(const engine::Touch& t);
 };
