@@ -1,10 +1,9 @@
 #include "engine/ui/UiGlRenderer.h"
 
-#include <string>
+#include <cstdint>
+#include <utility>
 
 #include <epoxy/gl.h>
-
-#include "engine/platform/Debug.h"
 
 namespace engine::ui {
 namespace {
@@ -32,42 +31,6 @@ void main() {
     fragColor = texture(uTexture, vUv) * vColor;
 }
 )";
-
-std::string Header() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
-}
-
-GLuint Compile(GLenum kind, const std::string& source) {
-    GLuint s = glCreateShader(kind);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok) return s;
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Debug::LogError(std::string("UI shader did not compile: ") + log);
-    glDeleteShader(s);
-    return 0;
-}
-
-GLuint Link(GLuint vs, GLuint fs) {
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (ok) return p;
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    Debug::LogError(std::string("UI shader did not link: ") + log);
-    glDeleteProgram(p);
-    return 0;
-}
 
 // The GL state the UI changes, put back afterwards for the 3D renderer.
 struct SavedState {
@@ -112,18 +75,9 @@ struct SavedState {
 }  // namespace
 
 std::unique_ptr<UiGlRenderer> UiGlRenderer::Create() {
-    GLuint vs = Compile(GL_VERTEX_SHADER, Header() + kVertexBody);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, Header() + kFragmentBody);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return nullptr;
-    }
-    GLuint program = Link(vs, fs);
+    auto program = GlProgram::Build("UI", kVertexBody, kFragmentBody);
     if (!program) return nullptr;
-    std::unique_ptr<UiGlRenderer> r(new UiGlRenderer());
-    r->program_ = program;
-    r->screenUniform_ = glGetUniformLocation(program, "uScreen");
+    std::unique_ptr<UiGlRenderer> r(new UiGlRenderer(std::move(program)));
     GLint saved = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &saved);
     glGenVertexArrays(1, &r->vao_);
@@ -140,59 +94,26 @@ std::unique_ptr<UiGlRenderer> UiGlRenderer::Create() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(static_cast<GLuint>(saved));
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+    r->program_->Use();
+    r->program_->Set("uTexture", 0);
     glUseProgram(0);
     return r;
 }
 
 UiGlRenderer::~UiGlRenderer() {
-    for (auto& [key, entry] : textures_)
-        if (entry.name) glDeleteTextures(1, &entry.name);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
 }
 
 void UiGlRenderer::Abandon() {
-    textures_.clear();
-    program_ = vao_ = vbo_ = ibo_ = 0;
-}
-
-unsigned int UiGlRenderer::Bind(const Texture2D& tex, int& uploads) {
-    TextureEntry& e = textures_[&tex];
-    // An entry whose texture died belongs to an earlier texture at the same address.
-    bool stale = e.alive.expired() || e.alive.lock().get() != static_cast<const Object*>(&tex);
-    if (stale) e.alive = tex.weak_from_this();
-    if (!e.name) glGenTextures(1, &e.name);
-    glBindTexture(GL_TEXTURE_2D, e.name);
-    if (!stale && e.version == tex.version()) return e.name;
-    GLint filter = tex.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-    GLint wrap = tex.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Texture2D keeps rows from the bottom, which is the order GL expects.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 tex.GetPixels32().data());
-    e.version = tex.version();
-    ++uploads;
-    return e.name;
-}
-
-void UiGlRenderer::PruneTextures() {
-    std::erase_if(textures_, [](auto& kv) {
-        if (!kv.second.alive.expired()) return false;
-        if (kv.second.name) glDeleteTextures(1, &kv.second.name);
-        return true;
-    });
+    textures_.Abandon();
+    program_->Abandon();
+    vao_ = vbo_ = ibo_ = 0;
 }
 
 int UiGlRenderer::Draw(const UiBatch& batch, glm::ivec2 viewport) {
-    PruneTextures();
+    textures_.Collect();
     if (batch.commands().empty() || viewport.x <= 0 || viewport.y <= 0) return 0;
     SavedState saved;
     glViewport(0, 0, viewport.x, viewport.y);
@@ -201,22 +122,21 @@ int UiGlRenderer::Draw(const UiBatch& batch, glm::ivec2 viewport) {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(screenUniform_, static_cast<float>(viewport.x), static_cast<float>(viewport.y));
+    program_->Use();
+    program_->Set("uScreen", glm::vec2(viewport));
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(UiVertex)),
                  batch.vertices().data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices().size() * sizeof(uint32_t)),
                  batch.indices().data(), GL_STREAM_DRAW);
-    int uploads = 0;
+    RenderStats stats;
     for (const UiDrawCommand& cmd : batch.commands()) {
-        const Texture2D& tex = cmd.texture ? *cmd.texture : *Texture2D::whiteTexture();
-        Bind(tex, uploads);
+        textures_.Bind(cmd.texture ? *cmd.texture : *Texture2D::whiteTexture(), &stats);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
     }
-    return uploads;
+    return stats.textureUploads;
 }
 
 }  // namespace engine::ui

@@ -2,12 +2,13 @@
 // Draws a UiBatch with OpenGL 3.3 core or OpenGL ES 3.0 (the same shader body for both):
 // one vertex and index upload per frame, one draw per texture run, textures uploaded again
 // only when their version changes.
-#include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 
 #include <glm/glm.hpp>
 
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlTextureCache.h"
 #include "engine/ui/UiBatch.h"
 
 namespace engine::ui {
@@ -26,18 +27,11 @@ public:
     void Abandon();
 
 private:
-    struct TextureEntry {
-        std::weak_ptr<const Object> alive;
-        unsigned int name = 0;
-        uint64_t version = 0;
-    };
-    UiGlRenderer() = default;
-    unsigned int Bind(const Texture2D& texture, int& uploads);
-    void PruneTextures();
+    explicit UiGlRenderer(std::unique_ptr<GlProgram> program) : program_(std::move(program)) {}
 
-    unsigned int program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    int screenUniform_ = -1;
-    std::unordered_map<const Texture2D*, TextureEntry> textures_;
+    std::unique_ptr<GlProgram> program_;
+    unsigned int vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GlTextureCache textures_;
 };
 
 }  // namespace engine::ui

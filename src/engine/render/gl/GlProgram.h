@@ -25,6 +25,8 @@ public:
     static std::string Prelude();
 
     GLuint id() const { return id_; }
+    // Forgets the GL name without deleting it (its context is gone or not current).
+    void Abandon() { id_ = 0; }
     void Use() const { glUseProgram(id_); }
     // -1 when the program has no such uniform (the compiler may drop unused ones).
     GLint Location(const char* uniform) const;

@@ -24,6 +24,8 @@ public:
     GLuint Bind(const Texture2D& texture, RenderStats* stats = nullptr);
     // Frees the GL textures of Texture2D objects that no longer exist.
     void Collect();
+    // Forgets the GL names without deleting them (their context is gone or not current).
+    void Abandon() { entries_.clear(); }
     size_t size() const { return entries_.size(); }
 
 private:
