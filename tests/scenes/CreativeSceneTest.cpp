@@ -3,8 +3,10 @@
 #include "GameSceneFixture.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/platform/Debug.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerController.h"
+#include "items/BlockPalette.h"
 #include "player/InputJump.h"
 #include "player/PlayerIO.h"
 #include "ui/PauseMenu.h"
@@ -218,6 +220,34 @@ TEST_F(CreativeSceneTest, RemovingAndPlacingRebuildTheChunksWhoseMeshesChange) {
     IO().currentSlot = 3;  // block 15
     IO().PlaceBlock(2, 640, 360);
     EXPECT_EQ(world().GetBlock(96, 40, 100), 15) << "placed in the front cell of the face below";
+}
+
+TEST_F(CreativeSceneTest, AHeldTouchMinesTheBlockUnderItAndTheButtonsPlaceOne) {
+    StartPlaying();
+    StandOnFlatFloor({96, 40, 100});
+    Player()->transform()->setPosition({96.5f, 44, 99.5f});
+    Controller().cam->setLocalEulerAngles({90, 0, 0});
+    Controller().setEnabled(false);
+    Frames(2);
+    const uint8_t below = world().GetBlock(96, 39, 100);
+    ASSERT_NE(below, 0);
+    input->TouchDown(6, {640, 360});  // the centre, inside the play band
+    Frames(6);                        // 0.2 s: not yet
+    EXPECT_EQ(world().GetBlock(96, 40, 100), 3);
+    Frames(6);                        // past the creative mining time of 0.3 s
+    EXPECT_EQ(world().GetBlock(96, 40, 100), 0) << "mined by holding still";
+    Frames(30);
+    EXPECT_EQ(world().GetBlock(96, 39, 100), below) << "one press breaks one block";
+    input->TouchUp(6);
+    Frames(1);
+
+    // The block inventory puts a block in hand; the place button puts it at the screen centre.
+    IO().OnBlocksClick();
+    ASSERT_TRUE(IO().inventory->activeSelf()) << "test mode grants the video at once";
+    GameObject::Find("Inventory")->GetComponent<BlockPalette>()->Choose(21);
+    EXPECT_FALSE(IO().inventory->activeSelf());
+    GameObject::Find("Place")->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    EXPECT_EQ(world().GetBlock(96, 40, 100), 21) << "placed in the hole, in front of the face below";
 }
 
 TEST_F(CreativeSceneTest, TheWorldIsSavedAtQuitAndLoadedBackIdentical) {
