@@ -1,4 +1,6 @@
 // The UI drawn with GL into an offscreen window, checked pixel by pixel.
+#include <optional>
+
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@ constexpr int kW = 200, kH = 100;
 class UiGlScene : public UiScene {
 protected:
     void OpenWindow(GlProfile profile = GlProfile::Default) {
-        window = testing_gl::OpenTestWindow(kW, kH, profile);
+        window = testing_gl::OpenTestWindow(size.x, size.y, profile);
     }
     // Clears to black, runs a frame and reads it back.
     void Draw() {
@@ -26,27 +28,29 @@ protected:
     }
     // y counts from the bottom, as UI positions do.
     Color32 At(int x, int y) const {
-        size_t i = (static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 4;
+        size_t i = (static_cast<size_t>(size.y - 1 - y) * static_cast<size_t>(size.x) + static_cast<size_t>(x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
     }
     template <class Pred>
     std::vector<glm::ivec2> Where(Pred pred) const {
         std::vector<glm::ivec2> out;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
                 if (pred(At(x, y))) out.push_back({x, y});
         return out;
     }
-    Text* Label(const std::string& s, int size) {
-        GameObject* obj = CreateUIObject("label", canvas->gameObject());
-        obj->GetComponent<RectTransform>()->sizeDelta = {kW, kH};
+    // A centred text of the window's size.
+    Text* Label(const std::string& s, int fontSize, GameObject* parent = nullptr) {
+        GameObject* obj = CreateUIObject("label", parent ? parent : canvas->gameObject());
+        obj->GetComponent<RectTransform>()->sizeDelta = size;
         return obj->AddComponent<Text>([&](Text& t) {
             t.text = s;
-            t.fontSize = size;
+            t.fontSize = fontSize;
             t.alignment = TextAnchor::MiddleCenter;
         });
     }
 
+    glm::ivec2 size{kW, kH};
     std::unique_ptr<Window> window;
     std::vector<uint8_t> pixels;
 };
@@ -149,6 +153,113 @@ TEST_F(UiGlTextTest, ChineseGlyphsAreDrawnNotBoxes) {
         }
     EXPECT_GT(top - bottom, 40);
 }
+
+// A loading screen: a caption and its shadow over a dark panel are drawn, then change to
+// characters never drawn before. A small atlas grows at such a change and moves the glyphs
+// it holds, among them those of a title that does not change.
+struct CaptionCase {
+    const char* name;
+    int atlasSize;      // 0: the built-in font
+    const char* first;  // the caption before the changes
+};
+
+struct LoadingTexts {
+    GameObject* root;
+    Text* shadow;
+    Text* caption;
+
+    void Show(const std::string& s) { shadow->text = caption->text = s; }
+};
+
+class UiGlCaptionTest : public UiGlScene, public ::testing::WithParamInterface<CaptionCase> {
+protected:
+    void SetUp() override {
+        UiGlScene::SetUp();
+        where = Font::FindSystemFont("sans-serif:lang=zh-cn");
+        if (!Font::Default() || !where) GTEST_SKIP() << "no system font";
+        size = {480, 120};
+        OpenWindow();
+        if (!window) GTEST_SKIP() << "no GL context";
+    }
+    std::shared_ptr<Font> Load(int atlasSize) const { return Font::FromFile(where->file, where->faceIndex, atlasSize); }
+    LoadingTexts MakeTexts(GameObject* panel, const std::shared_ptr<Font>& font, const std::string& first) {
+        GameObject* root = CreateUIObject("texts", panel);
+        root->GetComponent<RectTransform>()->sizeDelta = size;
+        Text* title = Label("Loading", 24, root);
+        title->alignment = TextAnchor::UpperCenter;
+        LoadingTexts t{root, Label("", 44, root), Label("", 44, root)};
+        t.shadow->color = {0, 0, 0, 0.8f};
+        t.shadow->rectTransform()->anchoredPosition = {3, -3};
+        for (Text* text : {title, t.shadow, t.caption}) text->font = font;
+        t.Show(first);
+        return t;
+    }
+    // Draws the frame with one set of texts only; returns its pixels.
+    std::vector<uint8_t> DrawOnly(const LoadingTexts& shown, const LoadingTexts& hidden) {
+        hidden.root->SetActive(false);
+        shown.root->SetActive(true);
+        Draw();
+        return pixels;
+    }
+    std::optional<Font::Location> where;
+};
+
+// Pixels whose colour is far from the other picture's.
+int Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4)
+        for (size_t k = 0; k < 3; ++k)
+            if (std::abs(a[i + k] - b[i + k]) > 32) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+int Ink(const std::vector<uint8_t>& p) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < p.size(); i += 4) n += p[i] + p[i + 1] + p[i + 2] > 300;
+    return n;
+}
+
+TEST_P(UiGlCaptionTest, ACaptionChangedToNewCharactersIsDrawnLikeAFreshOne) {
+    const CaptionCase& c = GetParam();
+    std::shared_ptr<Font> own = c.atlasSize ? Load(c.atlasSize) : nullptr;
+    ASSERT_TRUE(own || !c.atlasSize);
+    auto fresh = Load(2048);  // the largest atlas: it never grows or moves its glyphs
+    ASSERT_TRUE(fresh);
+    const Color dark{0.12f, 0.09f, 0.07f, 1};
+    Image* panel = Box("panel", glm::vec2(size) * 0.5f, size);
+    panel->color = dark;
+    LoadingTexts live = MakeTexts(panel->gameObject(), own, c.first);
+    LoadingTexts reference = MakeTexts(panel->gameObject(), fresh, "");
+    ASSERT_GT(Ink(DrawOnly(live, reference)), 300) << "the first caption is on screen";
+    Font& font = own ? *own : *Font::Default();
+    const int firstAtlas = font.atlas()->width();
+    for (const char* next : {"正在生成世界", "生成区域", "挖掘", "生成植被", "生成地形"}) {
+        SCOPED_TRACE(next);
+        live.Show(next);
+        reference.Show(next);
+        std::vector<uint8_t> changed = DrawOnly(live, reference);
+        std::vector<uint8_t> expected = DrawOnly(reference, live);
+        int ink = Ink(expected);
+        ASSERT_GT(ink, 300);
+        EXPECT_LE(Differences(changed, expected), ink / 50) << "the changed caption shows the new characters";
+        pixels = changed;
+        const Color32 corner = At(1, 1), want = dark.ToColor32();
+        EXPECT_NEAR(corner.r, want.r, 2) << "the panel keeps its colour";
+        EXPECT_NEAR(corner.g, want.g, 2);
+        EXPECT_NEAR(corner.b, want.b, 2);
+    }
+    if (c.atlasSize) {
+        EXPECT_GT(font.atlas()->width(), firstAtlas) << "the new characters made the atlas grow";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, UiGlCaptionTest,
+                         ::testing::Values(CaptionCase{"BuiltInFont", 0, "Blockworld 方块世界"},
+                                           CaptionCase{"GrowingAtlas", 64, "方块"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace uitest
