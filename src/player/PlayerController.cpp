@@ -58,6 +58,8 @@ void PlayerController::Start() {
     }
     m_Speed = m_WalkSpeed;
     m_JumpTimer = m_AntiBunnyHopFactor;
+    io_ = GetComponent<PlayerIO>();
+    if (!io_) io_ = engine::FindObjectOfType<PlayerIO>();
 }
 
 // ---- looking -------------------------------------------------------------------------------
@@ -108,8 +110,7 @@ void PlayerController::TurnView(float dx, float dy) {
 bool PlayerController::MovementSuspended() const {
     if (!controlsEnabled) return true;
     if (PauseMenu::pauseMenu && PauseMenu::pauseMenu->paused) return true;
-    auto* io = engine::FindObjectOfType<PlayerIO>();
-    return io && io->inventory && io->inventory->activeSelf();
+    return io_ && io_->inventory && io_->inventory->activeSelf();
 }
 
 glm::vec2 PlayerController::ReadMoveInput() {

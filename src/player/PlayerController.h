@@ -15,6 +15,8 @@
 #include "engine/ui/Toggle.h"
 #include "player/FixedJoystick.h"
 
+class PlayerIO;
+
 class PlayerController : public engine::Component {
 public:
     float m_WalkSpeed = 6;
@@ -71,4 +73,5 @@ private:
     bool StepProbe() const;
     bool MovementSuspended() const;
     void TurnView(float dx, float dy);
+    engine::Ref<PlayerIO> io_;  // whose inventory panel stops the movement while shown
 };
