@@ -6,27 +6,9 @@
 #include <utility>
 
 #include "engine/platform/Debug.h"
+#include "world/ByteLanes.h"
 
-namespace {
-
-// Sixteen lanes of cells; GCC and Clang map these onto SSE2 or NEON.
-using Lanes = uint8_t __attribute__((vector_size(16)));
-constexpr int kLaneCount = 16;
-constexpr Lanes kLaneIndex = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-
-Lanes LoadLanes(const uint8_t* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-bool AnyLane(Lanes v) {
-    uint64_t halves[2];
-    std::memcpy(halves, &v, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-}
-
-}  // namespace
+using namespace bytelanes;
 
 BlockGrid::BlockGrid(int width, int height)
     : width_(std::max(width, 0)),
@@ -44,11 +26,6 @@ BlockGrid::BlockGrid(Cells cells) {
     width_ = static_cast<int>(cells.SizeX());
     height_ = static_cast<int>(cells.SizeY());
     cells_ = std::move(cells);
-}
-
-bool BlockGrid::BlockIsObscured(int x, int y, int z) const {
-    return GetBlock(x - 1, y, z) != 0 && GetBlock(x + 1, y, z) != 0 && GetBlock(x, y - 1, z) != 0 &&
-           GetBlock(x, y + 1, z) != 0 && GetBlock(x, y, z - 1) != 0 && GetBlock(x, y, z + 1) != 0;
 }
 
 bool BlockGrid::BlockIsShadedAt(int x, int y, int z) const {
@@ -100,28 +77,28 @@ const uint8_t* RowView(const BlockGrid& grid, int x, int y, int z, int count, bo
 
 }  // namespace
 
-bool BlockGrid::InvisibleChunk(int cx, int cy, int cz, int chunkSize) const {
+bool BlockGrid::NoCellVisibleIn(int cx, int cy, int cz, int chunkSize) const {
     // Row by row along z, sixteen cells at a time: a cell is visible when it is solid and
     // one of its six neighbours is air. The answer does not depend on the visiting order.
     const int x0 = cx * chunkSize, y0 = cy * chunkSize, z0 = cz * chunkSize;
     // Lanes past a short row's end hold leftovers; the lane mask drops them.
-    uint8_t centre[kLaneCount + 2] = {}, xm[kLaneCount] = {}, xp[kLaneCount] = {}, ym[kLaneCount] = {},
-            yp[kLaneCount] = {};
+    uint8_t centre[kLanes + 2] = {}, xm[kLanes] = {}, xp[kLanes] = {}, ym[kLanes] = {},
+            yp[kLanes] = {};
     const Lanes zero = {};
     for (int x = x0; x < x0 + chunkSize; ++x) {
         for (int y = y0; y < y0 + chunkSize; ++y) {
-            for (int zs = z0; zs < z0 + chunkSize; zs += kLaneCount) {
-                const int n = std::min(kLaneCount, z0 + chunkSize - zs);
+            for (int zs = z0; zs < z0 + chunkSize; zs += kLanes) {
+                const int n = std::min(kLanes, z0 + chunkSize - zs);
                 const Lanes inRow = kLaneIndex < static_cast<uint8_t>(n);
-                const bool full = n == kLaneCount;
+                const bool full = n == kLanes;
                 const uint8_t* c = RowView(*this, x, y, zs - 1, n + 2, full, centre);
-                Lanes solid = (LoadLanes(c + 1) != zero) & inRow;
+                Lanes solid = (Load(c + 1) != zero) & inRow;
                 if (!AnyLane(solid)) continue;
-                Lanes open = (LoadLanes(c) == zero) | (LoadLanes(c + 2) == zero) |
-                             (LoadLanes(RowView(*this, x - 1, y, zs, n, full, xm)) == zero) |
-                             (LoadLanes(RowView(*this, x + 1, y, zs, n, full, xp)) == zero) |
-                             (LoadLanes(RowView(*this, x, y - 1, zs, n, full, ym)) == zero) |
-                             (LoadLanes(RowView(*this, x, y + 1, zs, n, full, yp)) == zero);
+                Lanes open = (Load(c) == zero) | (Load(c + 2) == zero) |
+                             (Load(RowView(*this, x - 1, y, zs, n, full, xm)) == zero) |
+                             (Load(RowView(*this, x + 1, y, zs, n, full, xp)) == zero) |
+                             (Load(RowView(*this, x, y - 1, zs, n, full, ym)) == zero) |
+                             (Load(RowView(*this, x, y + 1, zs, n, full, yp)) == zero);
                 if (AnyLane(solid & open)) return false;
             }
         }

@@ -45,13 +45,22 @@ public:
     }
 
     // All six face neighbours read non-zero.
-    bool BlockIsObscured(int x, int y, int z) const;
+    bool BlockIsObscured(int x, int y, int z) const {
+        return GetBlock(x - 1, y, z) != 0 && GetBlock(x + 1, y, z) != 0 && GetBlock(x, y - 1, z) != 0 &&
+               GetBlock(x, y + 1, z) != 0 && GetBlock(x, y, z - 1) != 0 && GetBlock(x, y, z + 1) != 0;
+    }
     // Inside the grid and some cell straight above is non-zero (sky occlusion).
     bool BlockIsShadedAt(int x, int y, int z) const;
     // Highest y of a non-zero cell in column (x, z), or -1 when the column is empty or outside.
     int TopSolidY(int x, int z) const;
     // No cell of chunk (cx, cy, cz) is both non-zero and next to a zero cell.
-    bool InvisibleChunk(int cx, int cy, int cz, int chunkSize) const;
+    bool InvisibleChunk(int cx, int cy, int cz, int chunkSize) const {
+        if (chunkSize <= 0) return true;
+        // The first cell alone settles busy chunks, before the bulk scan sets up its rows.
+        const int x = cx * chunkSize, y = cy * chunkSize, z = cz * chunkSize;
+        if (GetBlock(x, y, z) != 0 && !BlockIsObscured(x, y, z)) return false;
+        return NoCellVisibleIn(cx, cy, cz, chunkSize);
+    }
 
     // Copies cells (x, y, z .. z + count - 1) into out, applying the boundary rules.
     void ReadRow(int x, int y, int z, int count, uint8_t* out) const;
@@ -64,6 +73,9 @@ public:
     friend bool operator==(const BlockGrid& a, const BlockGrid& b) { return a.cells_ == b.cells_; }
 
 private:
+    // InvisibleChunk's scan of every cell, sixteen at a time.
+    bool NoCellVisibleIn(int cx, int cy, int cz, int chunkSize) const;
+
     int width_ = 0;
     int height_ = 0;
     Cells cells_;

@@ -7,18 +7,11 @@
 #include <limits>
 
 #include "world/BlockAtlas.h"
+#include "world/ByteLanes.h"
 
 namespace {
 
-using Lanes = uint8_t __attribute__((vector_size(16)));
-constexpr int kLanes = 16;
-
-Lanes Load(const uint8_t* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-void Store(uint8_t* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+using namespace bytelanes;
 
 enum class Tile : uint8_t { Side, Top, Bottom };
 constexpr float e = atlas::kTileSize;
@@ -296,56 +289,72 @@ void ChunkMesher::CountFaces() {
 
 namespace {
 
-constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full, kHighBits = 0x8080808080808080ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
-// The high bit of every non-zero byte of the word.
-uint64_t NonZeroBytes(uint64_t w) { return (((w & kLowBits) + kLowBits) | w) & kHighBits; }
+// Where block k of a row of `length` (at least kLanes) cells starts: the last block overlaps
+// the one before it, so every load stays inside the row.
+int BlockStart(int k, int length) { return std::min(kLanes * k, length - kLanes); }
 
-// Bytes [from, from + n) of a row as one word, n <= 8, without reading past them.
-uint64_t LoadWord(const uint8_t* row, int n) {
-    uint64_t w = 0;
-    if (n == 8) std::memcpy(&w, row, 8);
-    else std::memcpy(&w, row, static_cast<size_t>(n));
-    return w;
+// Columns of `row` that meet their first solid cell here: marked in `found` (a lane block per
+// kLanes columns) and given `top`. Answers whether every column has now met one. A column
+// seen by two blocks is seen the same way by both.
+bool TakeTops(const uint8_t* row, int length, uint8_t* found, int* tops, int top) {
+    const Lanes zero = {};
+    bool all = true;
+    for (int k = 0; k * kLanes < length; ++k) {
+        const int at = BlockStart(k, length);
+        const Lanes seen = Load(found + kLanes * k);
+        const Lanes fresh = Lanes(Load(row + at) != zero) & ~seen;
+        all = all && !AnyLane(Lanes((seen | fresh) == zero));
+        if (!AnyLane(fresh)) continue;
+        Store(found + kLanes * k, seen | fresh);
+        uint64_t halves[2];
+        std::memcpy(halves, &fresh, sizeof halves);
+        for (int h = 0; h < 2; ++h)
+            for (uint64_t bits = halves[h] & kHighBits; bits != 0; bits &= bits - 1)
+                tops[at + 8 * h + __builtin_ctzll(bits) / 8] = top;
+    }
+    return all;
 }
 
 }  // namespace
 
 void ChunkMesher::ReadTops() {
-    // Per column around and over the chunk: the highest solid cell above the chunk's floor,
-    // or the floor itself when there is none (which shades nothing); columns outside the grid
-    // never shade. Each x-plane is scanned from the top down, eight columns to a word, and
-    // stops once every column has met a solid cell.
-    const int P = padded_, W = grid_->width();
+    // Per column around and over the chunk, what decides its shading: floor + size + 1 when
+    // a solid cell stands above the chunk's border, else the highest solid cell in the chunk's
+    // copy above its floor, else the floor itself (which shades nothing); columns outside the
+    // grid never shade. Above the chunk each x-plane is scanned from the grid's top down, a
+    // block of lanes at a time, and stops once every column has met a solid cell.
+    const int S = size_, P = padded_, W = grid_->width(), floorY = origin_.y;
+    const int length = std::max(P, kLanes), blocks = (length + kLanes - 1) / kLanes;
     constexpr int kOpen = std::numeric_limits<int>::min();
     tops_.assign(static_cast<size_t>(P) * P, kOpen);
-    row_.resize(static_cast<size_t>(P));
-    const int words = (P + 7) / 8;
-    found_.resize(static_cast<size_t>(words));
-    const bool direct = origin_.z - 1 >= 0 && origin_.z - 1 + P <= W;
+    row_.assign(static_cast<size_t>(length), 0);
+    found_.resize(static_cast<size_t>(blocks) * kLanes);
+    const bool zInside = origin_.z - 1 >= 0 && origin_.z - 1 + P <= W;
     for (int x = 0; x < P; ++x) {
         const int gx = origin_.x + x - 1;
-        int* tops = &tops_[static_cast<size_t>(x) * P];
         if (gx < 0 || gx >= W) continue;
+        int* tops = &tops_[static_cast<size_t>(x) * P];
+        std::fill(tops, tops + P, floorY);
         std::fill(found_.begin(), found_.end(), 0);
-        int openWords = words;
-        for (int y = grid_->height() - 1; y > origin_.y && openWords > 0; --y) {
-            const uint8_t* row = direct ? grid_->data() + grid_->Index(gx, y, origin_.z - 1) : row_.data();
-            if (!direct) grid_->ReadRow(gx, y, origin_.z - 1, P, row_.data());
-            for (int k = 0; k < words; ++k) {
-                const int n = std::min(8, P - 8 * k);
-                const uint64_t all = n == 8 ? kHighBits : kHighBits & ((1ull << (8 * n)) - 1);
-                if (found_[k] == all) continue;
-                uint64_t fresh = NonZeroBytes(LoadWord(row + 8 * k, n)) & ~found_[k];
-                if (fresh == 0) continue;
-                found_[k] |= fresh;
-                openWords -= found_[k] == all;
-                for (; fresh != 0; fresh &= fresh - 1) tops[8 * k + __builtin_ctzll(fresh) / 8] = y;
-            }
+        // Lanes past a short row's end count as found from the start.
+        if (P < kLanes) Store(found_.data(), Lanes(kLaneIndex >= static_cast<uint8_t>(P)));
+        bool all = false;
+        for (int y = grid_->height() - 1; y > floorY + S && !all; --y) {
+            const uint8_t* row = row_.data();
+            if (zInside && P >= kLanes && y >= 0) row = grid_->data() + grid_->Index(gx, y, origin_.z - 1);
+            else grid_->ReadRow(gx, y, origin_.z - 1, P, row_.data());
+            all = TakeTops(row, length, found_.data(), tops, floorY + S + 1);
+        }
+        for (int y = S + 1; y >= 2 && !all; --y) {
+            const uint8_t* row = &cells_[(static_cast<size_t>(x) * P + y) * P];
+            if (P < kLanes) row = static_cast<const uint8_t*>(std::memcpy(row_.data(), row, static_cast<size_t>(P)));
+            all = TakeTops(row, length, found_.data(), tops, floorY + y - 1);
         }
         for (int z = 0; z < P; ++z) {
             const int gz = origin_.z + z - 1;
-            tops[z] = (gz < 0 || gz >= W) ? kOpen : std::max(tops[z], origin_.y);
+            if (gz < 0 || gz >= W) tops[z] = kOpen;
         }
     }
 }

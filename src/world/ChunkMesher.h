@@ -37,9 +37,9 @@ private:
     std::vector<uint8_t> cells_;  // (size + 2)^3, one cell of border all round
     std::vector<uint8_t> air_;    // 0xFF where cells_ is see-through
     std::vector<uint8_t> faces_;  // size^3 in y, x, z order: bits 0-5 cube faces, bit 6 sprite
-    std::vector<int> tops_;       // per border-padded column: highest solid y above the chunk's floor
+    std::vector<int> tops_;       // per border-padded column: what shades it, see ReadTops
     std::vector<uint8_t> row_;
-    std::vector<uint64_t> found_;  // per word of a row: columns that have met a solid cell
+    std::vector<uint8_t> found_;  // per lane of a row: 0xFF once its column has met a solid cell
     int renderFaces_ = 0;
     int collisionFaces_ = 0;
 };

@@ -1,0 +1,64 @@
+// The edges of the chunk scans: InvisibleChunk's answer from its first cell, and the column
+// tops of the mesher's shading at row lengths around one block of lanes.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "../../bench/WorldReference.h"
+#include "world/BlockGrid.h"
+#include "world/ChunkMesher.h"
+
+namespace {
+
+constexpr int kChunk = 16;
+
+struct FirstCellCase {
+    const char* name;
+    glm::ivec3 air;  // one cell cleared in a grid that is solid below y = 40
+    bool invisible;
+};
+
+TEST(InvisibleChunkFirstCell, AgreesWithTheReferenceAroundTheFirstCell) {
+    const FirstCellCase cases[] = {
+        {"all buried", {0, 70, 0}, true},
+        {"first cell faces air beside the chunk", {15, 16, 16}, false},
+        {"first cell faces air below it", {16, 15, 16}, false},
+        {"first cell itself is air", {16, 16, 16}, false},  // its solid neighbours face it
+        {"only the last cell faces air", {32, 31, 31}, false},
+    };
+    for (const FirstCellCase& c : cases) {
+        BlockGrid grid(64, 48);
+        for (int x = 0; x < 64; ++x)
+            for (int y = 0; y < 40; ++y)
+                for (int z = 0; z < 64; ++z) grid.TrySetBlock(x, y, z, 3);
+        grid.TrySetBlock(c.air.x, c.air.y, c.air.z, 0);
+        EXPECT_EQ(grid.InvisibleChunk(1, 1, 1, kChunk), c.invisible) << c.name;
+        EXPECT_EQ(grid.InvisibleChunk(1, 1, 1, kChunk), reference::InvisibleChunk(grid, 1, 1, 1, kChunk)) << c.name;
+    }
+    BlockGrid any(32, 32);
+    EXPECT_TRUE(any.InvisibleChunk(0, 0, 0, 0)) << "a chunk of no cells has nothing to show";
+}
+
+TEST(ChunkMesherTops, ShadingMatchesTheReferenceForRowsAroundALaneBlock) {
+    // Steps of terrain under scattered overhangs, so columns meet their tops above the chunk,
+    // inside it and not at all; sizes 13 to 15 give bordered rows of 15 to 17 cells.
+    BlockGrid grid(45, 60);
+    for (int x = 0; x < 45; ++x)
+        for (int z = 0; z < 45; ++z) {
+            for (int y = 0; y < 8 + (x * 5 + z * 3) % 11; ++y) grid.TrySetBlock(x, y, z, 3);
+            if ((x * 7 + z * 13) % 10 == 0) grid.TrySetBlock(x, 20 + (x + z) % 30, z, 14);
+        }
+    ChunkColors colors;
+    colors.shade = {0.25f, 0.25f, 0.25f, 0.0f};
+    ChunkMesher mesher;
+    ChunkMeshData mesh;
+    for (int size : {13, 14, 15})
+        for (auto [i, j, k] : {std::tuple{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {2, 1, 0}, {0, 2, 2}, {1, 3, 1}}) {
+            const glm::ivec3 origin = glm::ivec3(i, j, k) * size;
+            mesher.Build(grid, origin, size, GraphicsMode::Fancy, colors, mesh);
+            reference::Chunk ref(grid, origin, size, GraphicsMode::Fancy, colors);
+            ASSERT_TRUE(mesh == ref.Regenerate()) << size << ": " << i << "," << j << "," << k;
+        }
+}
+
+}  // namespace
