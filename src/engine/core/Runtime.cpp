@@ -35,8 +35,10 @@ Runtime::~Runtime() {
 }
 
 Runtime& Runtime::current() {
-    if (LiveRuntimes().empty()) FallbackRuntime() = std::make_unique<Runtime>();
-    return *LiveRuntimes().back();
+    // The list is made before the fallback, so it is still there when the fallback ends at exit.
+    auto& live = LiveRuntimes();
+    if (live.empty()) FallbackRuntime() = std::make_unique<Runtime>();
+    return *live.back();
 }
 
 bool Runtime::exists() { return !LiveRuntimes().empty(); }
