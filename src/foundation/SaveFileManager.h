@@ -50,13 +50,17 @@ public:
         }
     }
 
-private:
-    static Exceptions::CanNotCastException NotSerializable() {
-        return Exceptions::CanNotCastException(Tools::FullTypeName<T>() + " is not serializable.");
-    }
-
+    // The key of the current game mode's record.
     static std::string Key() { return engine::Settings::GetInt("GameMode", 0) == 1 ? "ChuangZao" : "ShengCun"; }
 
+    // Copies the stored text of the current mode's record to "<key>.bad", since the next Save
+    // would replace it: for a record that cannot be read, or that its reader refuses.
+    static void KeepUnreadable(const std::string& why) {
+        const std::string key = Key();
+        KeepUnreadable(key, engine::Settings::GetString(key), why);
+    }
+
+private:
     static void KeepUnreadable(const std::string& key, const std::string& text, const std::string& why) {
         const std::string copy = key + ".bad";
         engine::Debug::LogError("SaveFileManager: the record under \"" + key + "\" cannot be read (" + why +
@@ -65,6 +69,11 @@ private:
         engine::Settings::SetString(copy, text);
         engine::Settings::Save();
     }
+
+    static Exceptions::CanNotCastException NotSerializable() {
+        return Exceptions::CanNotCastException(Tools::FullTypeName<T>() + " is not serializable.");
+    }
+
 };
 
 }  // namespace FrameWork::Manager

@@ -58,6 +58,11 @@ void PlayerIO::SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) 
     if (obj) obj->SetActive(shown);
 }
 
+bool PlayerIO::PlayerInFrontCell() const {
+    auto* reticule = retAdd ? retAdd->GetComponent<AddReticule>() : nullptr;
+    return reticule && reticule->touchingPlayer;
+}
+
 bool PlayerIO::Blocked() const { return (inventory && inventory->activeSelf()) || Paused(); }
 
 bool PlayerIO::CastScreenRay(int type, glm::vec2 pos, RaycastHit& hit, glm::vec3& cameraPos) const {
@@ -92,7 +97,7 @@ void PlayerIO::PlaceBlock(int type, float pos_x, float pos_y) {
     uint8_t block = hotbarBlocks[static_cast<size_t>(currentSlot)];
     switch (type) {
         case 2:
-            if (retAdd && retAdd->GetComponent<AddReticule>() && retAdd->GetComponent<AddReticule>()->touchingPlayer) return;
+            if (PlayerInFrontCell()) return;
             PlaceFront(hit, block);
             PlayBlockSound(block);
             break;
@@ -123,7 +128,7 @@ bool PlayerIO::TryPlaceFromBag(const RaycastHit& hit, uint8_t block, glm::vec3 c
     if (d.x < 0.5f && d.y < 0.5f && d.z < 0.5f) return false;  // the block would enclose the camera
     glm::ivec3 front = FloorCell(hit.point + hit.normal * 0.5f);
     if (world->playerPos == glm::ivec3(front.x, front.y + 1, front.z)) return false;  // where the player stands
-    if (retAdd && retAdd->GetComponent<AddReticule>() && retAdd->GetComponent<AddReticule>()->touchingPlayer) return false;
+    if (PlayerInFrontCell()) return false;
     if (survival) bag->RemoveItem(bag->selectItem, true, 1);
     world->PlaceBlock(f.x, f.y, f.z, block);
     return true;

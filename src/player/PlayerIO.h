@@ -63,6 +63,8 @@ public:
 private:
     bool CastScreenRay(int type, glm::vec2 pos, engine::RaycastHit& hit, glm::vec3& cameraPos) const;
     bool Blocked() const;
+    // The add reticule, on the front cell, touches the player.
+    bool PlayerInFrontCell() const;
     void PlaceFront(const engine::RaycastHit& hit, uint8_t block);
     bool TryPlaceFromBag(const engine::RaycastHit& hit, uint8_t block, glm::vec3 cameraPos);
     void RemoveHit(const engine::RaycastHit& hit);

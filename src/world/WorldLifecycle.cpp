@@ -37,15 +37,6 @@ constexpr float kFloorPlayerDelay = 1.75f;
 constexpr float kSpawnInterval = 0.05f;
 constexpr std::array<uint8_t, 9> kDefaultHotbar = {5, 13, 14, 15, 5, 23, 24, 1, 2};
 
-std::string RecordKey() { return engine::Settings::GetInt("GameMode", 0) == 1 ? "ChuangZao" : "ShengCun"; }
-
-// Keeps a stored record that cannot be used, since the next save would replace it.
-void KeepUnusableRecord() {
-    std::string key = RecordKey();
-    engine::Settings::SetString(key + ".bad", engine::Settings::GetString(key));
-    engine::Settings::Save();
-}
-
 PauseMenu* ScenePauseMenu() { return engine::FindObjectOfType<PauseMenu>(true); }
 }  // namespace
 
@@ -81,7 +72,7 @@ void World::LoadWorld() {
     }
     if (record && !record->map.Empty() && !record->MapFits(worldBlockWidth(), worldBlockHeight())) {
         Debug::LogError("世界存档的尺寸不符，将生成新世界");
-        KeepUnusableRecord();
+        SaveFileManager<WorldData>::KeepUnreadable("the map does not fit the world");
         record.reset();
     }
     if (!record) {
