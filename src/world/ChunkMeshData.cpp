@@ -7,7 +7,7 @@ namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 template <class T>
-size_t Bytes(const std::vector<T>& v) {
+size_t Bytes(const engine::MeshArray<T>& v) {
     return v.size() * sizeof(T);
 }
 }  // namespace

@@ -11,12 +11,12 @@
 #include "world/ChunkColors.h"
 
 struct ChunkMeshData {
-    std::vector<glm::vec3> verts;
-    std::vector<engine::Color32> colors;
-    std::vector<int> tris;
-    std::vector<glm::vec2> uv;
-    std::vector<glm::vec3> coll_verts;
-    std::vector<int> coll_tris;
+    engine::MeshArray<glm::vec3> verts;
+    engine::MeshArray<engine::Color32> colors;
+    engine::MeshArray<int> tris;
+    engine::MeshArray<glm::vec2> uv;
+    engine::MeshArray<glm::vec3> coll_verts;
+    engine::MeshArray<int> coll_tris;
 
     void Clear();
     size_t renderFaceCount() const { return verts.size() / 4; }

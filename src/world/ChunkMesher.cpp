@@ -89,71 +89,45 @@ struct CellCorner {
     explicit CellCorner(glm::vec3 p) : p0{p.x, p.y, p.z, p.x}, p1{p.y, p.z, p.x, p.y}, p2{p.z, p.x, p.y, p.z} {}
 };
 
-// Quads collected before they are appended to the output lists in one copy per list: cheaper
-// than sizing the lists up front, which would clear every element before it is written.
-struct QuadBatch {
-    static constexpr int kSize = 64;
-    glm::vec3 verts[kSize * 4];
-    glm::vec2 uv[kSize * 4];
-    engine::Color32 colors[kSize * 4];
-    int tris[kSize * 6];
-    glm::vec3 collVerts[kSize * 4];
-    int collTris[kSize * 6];
-};
-
-// Write positions into a batch. Kept apart from the batch's arrays so that they stay in
-// registers while the arrays are written.
-struct BatchCursor {
+// Where the next quad goes in each list. Kept apart from the lists so that it stays in
+// registers while they are written.
+struct QuadCursor {
     int faces = 0, collFaces = 0;
-    int vertex = 0, collVertex = 0;  // first vertex of the next quad in each mesh
 };
 
+// Writes quads straight into lists already sized for every face of the chunk.
 class Writer {
 public:
-    Writer(ChunkMeshData& out, QuadBatch& batch) : out_(out), batch_(batch) {}
-
-    // Room for one more cell's faces (at most six) before its first quad.
-    __attribute__((always_inline)) void MakeRoomForCell(BatchCursor& at) {
-        if (at.faces <= QuadBatch::kSize - 6 && at.collFaces <= QuadBatch::kSize - 6) return;
-        Flush(at.faces, at.collFaces);
-        at.faces = at.collFaces = 0;
-    }
+    explicit Writer(ChunkMeshData& out)
+        : verts_(&out.verts[0].x), uv_(&out.uv[0].x), colors_(out.colors.data()), tris_(out.tris.data()),
+          collVerts_(out.coll_verts.empty() ? nullptr : &out.coll_verts[0].x), collTris_(out.coll_tris.data()) {}
 
     // A quad as whole vectors: its four corners are twelve packed floats, its uvs eight.
     // Faces are picked by kind and index (not by reference), which every compiler takes.
     template <bool sprite, int index>
-    __attribute__((always_inline)) void Quad(BatchCursor& at, const CellCorner& p, glm::vec2 tile,
+    __attribute__((always_inline)) void Quad(QuadCursor& at, const CellCorner& p, glm::vec2 tile,
                                              engine::Color32 colour) {
         constexpr const FaceDef& face = FaceAt<sprite, index>();
         constexpr bool collides = !sprite;
         const float* corner = &face.corner[0].x;
         const F4 v0 = p.p0 + Load4(corner), v1 = p.p1 + Load4(corner + 4), v2 = p.p2 + Load4(corner + 8);
-        WriteCorners(&batch_.verts[at.faces * 4].x, v0, v1, v2);
+        const size_t f = static_cast<size_t>(at.faces);
+        WriteCorners(verts_ + f * 12, v0, v1, v2);
         const F4 t{tile.x, tile.y, tile.x, tile.y};
-        float* uv = &batch_.uv[at.faces * 4].x;
+        float* uv = uv_ + f * 8;
         *reinterpret_cast<F4Unaligned*>(uv) = t + Load4(&face.uv[0].x);
         *reinterpret_cast<F4Unaligned*>(uv + 4) = t + Load4(&face.uv[2].x);
         int32_t c;
         std::memcpy(&c, &colour, sizeof c);
-        *reinterpret_cast<I4Unaligned*>(&batch_.colors[at.faces * 4]) = I4{c, c, c, c};
-        WriteTriangles(&batch_.tris[at.faces * 6], at.vertex);
-        ++at.faces, at.vertex += 4;
+        *reinterpret_cast<I4Unaligned*>(colors_ + f * 4) = I4{c, c, c, c};
+        WriteTriangles(tris_ + f * 6, at.faces * 4);
+        ++at.faces;
         if constexpr (collides) {
-            WriteCorners(&batch_.collVerts[at.collFaces * 4].x, v0, v1, v2);
-            WriteTriangles(&batch_.collTris[at.collFaces * 6], at.collVertex);
-            ++at.collFaces, at.collVertex += 4;
+            const size_t g = static_cast<size_t>(at.collFaces);
+            WriteCorners(collVerts_ + g * 12, v0, v1, v2);
+            WriteTriangles(collTris_ + g * 6, at.collFaces * 4);
+            ++at.collFaces;
         }
-    }
-
-    // Appends the first `faces` and `collFaces` quads of the batch. Takes the counts by value
-    // so that the cursor never leaves registers.
-    void Flush(int faces, int collFaces) {
-        Append(out_.verts, batch_.verts, faces * 4);
-        Append(out_.uv, batch_.uv, faces * 4);
-        Append(out_.colors, batch_.colors, faces * 4);
-        Append(out_.tris, batch_.tris, faces * 6);
-        Append(out_.coll_verts, batch_.collVerts, collFaces * 4);
-        Append(out_.coll_tris, batch_.collTris, collFaces * 6);
     }
 
 private:
@@ -167,13 +141,13 @@ private:
         *reinterpret_cast<I4Unaligned*>(t) = I4{i, i + 1, i + 2, i + 3};
         *reinterpret_cast<I2Unaligned*>(t + 4) = I2Unaligned{i + 2, i + 1};
     }
-    template <class T, size_t N>
-    static void Append(std::vector<T>& to, const T (&from)[N], int count) {
-        to.insert(to.end(), from, from + count);
-    }
 
-    ChunkMeshData& out_;
-    QuadBatch& batch_;
+    float* verts_;
+    float* uv_;
+    engine::Color32* colors_;
+    int* tris_;
+    float* collVerts_;
+    int* collTris_;
 };
 
 static_assert(sizeof(glm::vec3) == 12 && sizeof(glm::vec2) == 8 && sizeof(engine::Color32) == 4,
@@ -187,11 +161,11 @@ constexpr std::array<uint8_t, 128> FaceCounts(bool render) {
 }
 constexpr std::array<uint8_t, 128> kRenderFaces = FaceCounts(true), kCollisionFaces = FaceCounts(false);
 
-// Emptied and made room for n elements; a list that is reused keeps its memory.
+// Exactly n elements, left for the writer to fill; a list that is reused keeps its memory.
 template <class T>
-void Cleared(std::vector<T>& v, size_t n) {
+void Sized(engine::MeshArray<T>& v, size_t n) {
     v.clear();
-    v.reserve(n);
+    v.resize(n);
 }
 
 }  // namespace
@@ -375,7 +349,7 @@ inline int NextMarked(const uint8_t* marks, int from, int end) {
 
 // Emits one face of a cube or sprite: corners, atlas uvs and the colour for its sky.
 template <bool sprite, int index>
-__attribute__((always_inline)) inline void EmitFace(Writer& w, BatchCursor& at, const int* tops, int padded, int floorY,
+__attribute__((always_inline)) inline void EmitFace(Writer& w, QuadCursor& at, const int* tops, int padded, int floorY,
                                                      int x, int y, int z, const CellCorner& p, const BlockTiles& tiles,
                                                      const engine::Color32 (&palette)[6][2]) {
     constexpr const FaceDef& face = FaceAt<sprite, index>();
@@ -392,8 +366,8 @@ __attribute__((always_inline)) inline void EmitFace(Writer& w, BatchCursor& at, 
 void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
     const int S = size_, P = padded_;
     const size_t render = static_cast<size_t>(renderFaces_), collision = static_cast<size_t>(collisionFaces_);
-    Cleared(out.verts, render * 4), Cleared(out.colors, render * 4), Cleared(out.uv, render * 4);
-    Cleared(out.tris, render * 6), Cleared(out.coll_verts, collision * 4), Cleared(out.coll_tris, collision * 6);
+    Sized(out.verts, render * 4), Sized(out.colors, render * 4), Sized(out.uv, render * 4);
+    Sized(out.tris, render * 6), Sized(out.coll_verts, collision * 4), Sized(out.coll_tris, collision * 6);
     if (render == 0) return;
     ReadTops();
 
@@ -405,9 +379,8 @@ void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
     const int* tops = tops_.data();
     const int floorY = origin_.y;
     const BlockTiles* tileTable = &atlas::TilesOf(0);
-    QuadBatch batch;
-    Writer w(out, batch);
-    BatchCursor at;
+    Writer w(out);
+    QuadCursor at;
     for (int y = 0; y < S; ++y) {
         for (int x = 0; x < S; ++x) {
             const uint8_t* marks = &faces_[(static_cast<size_t>(y) * S + x) * S];
@@ -416,7 +389,6 @@ void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
                 const uint8_t m = marks[z];
                 const BlockTiles& tiles = tileTable[ids[z]];
                 const CellCorner p(glm::vec3(x, y, z));
-                w.MakeRoomForCell(at);
                 if (m & kSpriteBit) {
                     EmitFace<true, 0>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
                     EmitFace<true, 1>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
@@ -433,5 +405,4 @@ void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
             }
         }
     }
-    w.Flush(at.faces, at.collFaces);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/ShapeDesc.h"
+#include "engine/render/MeshArray.h"
 
 class btCollisionShape;
 class btTriangleIndexVertexArray;
@@ -27,8 +28,8 @@ struct BuiltShape {
     ShapeDesc desc;
     // Mesh shapes only: Bullet reads these in place.
     std::shared_ptr<const Mesh> source;  // also keeps the mesh's address from being reused
-    std::vector<glm::vec3> vertices;
-    std::vector<int> indices;
+    MeshArray<glm::vec3> vertices;
+    MeshArray<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
     std::unique_ptr<MeshTree> tree;
     // Last, so that it goes first.

@@ -78,7 +78,7 @@ int SplitOf(const std::vector<uint32_t>& keys, int begin, int end) {
 }
 }  // namespace
 
-MeshTree::MeshTree(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices, const glm::vec3& lo,
+MeshTree::MeshTree(std::span<const glm::vec3> vertices, std::span<const int> indices, const glm::vec3& lo,
                    const glm::vec3& hi) {
     setQuantizationValues(ToBt(lo), ToBt(hi));
     m_useQuantization = true;

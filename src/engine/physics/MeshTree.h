@@ -4,6 +4,7 @@
 // the next octant-aligned block. Bullet's
 // own top-down build costs about 25 times a chunk's meshing; this one about as much as it.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
@@ -18,7 +19,7 @@ public:
 
     // `indices` holds three valid vertex indices per triangle, at most kMaxTriangles of them;
     // `lo`, `hi` bound the vertices they use.
-    MeshTree(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices, const glm::vec3& lo,
+    MeshTree(std::span<const glm::vec3> vertices, std::span<const int> indices, const glm::vec3& lo,
              const glm::vec3& hi);
 
 private:

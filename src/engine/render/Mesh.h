@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/render/MeshArray.h"
 
 namespace engine {
 
@@ -24,12 +25,12 @@ struct Bounds {
 
 class Mesh : public Object {
 public:
-    std::vector<glm::vec3> vertices;
-    std::vector<int> triangles;  // three vertex indices per triangle
-    std::vector<glm::vec2> uv;
-    std::vector<Color32> colors;
-    std::vector<glm::vec3> normals;
-    std::vector<glm::vec4> tangents;
+    MeshArray<glm::vec3> vertices;
+    MeshArray<int> triangles;  // three vertex indices per triangle
+    MeshArray<glm::vec2> uv;
+    MeshArray<Color32> colors;
+    MeshArray<glm::vec3> normals;
+    MeshArray<glm::vec4> tangents;
     Bounds bounds;
 
     // Empties the mesh (and bumps the version).

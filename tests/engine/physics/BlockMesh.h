@@ -51,7 +51,7 @@ void ForEachVisibleFace(const Solid& solid, glm::ivec3 lo, glm::ivec3 hi, glm::i
 }
 
 // Appends a face's quad: vertices A, B, C, D and the triangles (A, B, C), (D, C, B).
-inline void AppendQuad(const glm::vec3& p, const Face& f, std::vector<glm::vec3>& vertices, std::vector<int>& triangles) {
+inline void AppendQuad(const glm::vec3& p, const Face& f, engine::MeshArray<glm::vec3>& vertices, engine::MeshArray<int>& triangles) {
     int i = static_cast<int>(vertices.size());
     glm::vec3 a = p + f.start;
     vertices.insert(vertices.end(), {a, a + f.offset1, a + f.offset2, a + f.offset1 + f.offset2});
@@ -60,8 +60,8 @@ inline void AppendQuad(const glm::vec3& p, const Face& f, std::vector<glm::vec3>
 
 // Appends the visible faces of the cells in [lo, hi) to the arrays.
 template <class Solid>
-void AppendFaces(const Solid& solid, glm::ivec3 lo, glm::ivec3 hi, glm::ivec3 origin, std::vector<glm::vec3>& vertices,
-                 std::vector<int>& triangles) {
+void AppendFaces(const Solid& solid, glm::ivec3 lo, glm::ivec3 hi, glm::ivec3 origin, engine::MeshArray<glm::vec3>& vertices,
+                 engine::MeshArray<int>& triangles) {
     ForEachVisibleFace(solid, lo, hi, origin, [&](const glm::vec3& p, const Face& f) { AppendQuad(p, f, vertices, triangles); });
 }
 
@@ -136,7 +136,7 @@ struct Terrain {
     }
 
     // The collision mesh of chunk `c`, in coordinates relative to the chunk's origin 16 c.
-    void AppendChunk(const glm::ivec3& c, std::vector<glm::vec3>& vertices, std::vector<int>& triangles) const {
+    void AppendChunk(const glm::ivec3& c, engine::MeshArray<glm::vec3>& vertices, engine::MeshArray<int>& triangles) const {
         glm::ivec3 origin = c * kChunk;
         auto solid = [this](int x, int y, int z) { return Solid(x, y, z); };
         AppendFaces(solid, origin, origin + kChunk, origin, vertices, triangles);

@@ -15,13 +15,13 @@ struct GpuVertex {
 };
 
 template <class T>
-T At(const std::vector<T>& v, size_t i, T fallback) {
+T At(const MeshArray<T>& v, size_t i, T fallback) {
     return i < v.size() ? v[i] : fallback;
 }
 
 // Missing uvs read as 0, colours as white, normals as up: a mesh may carry only positions.
-std::vector<GpuVertex> Interleave(const Mesh& m) {
-    std::vector<GpuVertex> out(m.vertices.size());
+MeshArray<GpuVertex> Interleave(const Mesh& m) {
+    MeshArray<GpuVertex> out(m.vertices.size());  // every element written below
     for (size_t i = 0; i < out.size(); ++i) {
         glm::vec3 p = m.vertices[i];
         glm::vec2 uv = At(m.uv, i, glm::vec2(0));
