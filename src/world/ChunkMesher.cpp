@@ -347,18 +347,44 @@ inline int NextMarked(const uint8_t* marks, int from, int end) {
     return from;
 }
 
+// What the faces of a chunk share: the column tops that decide shading and the colour table.
+struct FaceShading {
+    const int* tops;
+    int padded;
+    int floorY;
+    const engine::Color32 (&palette)[6][2];
+};
+
 // Emits one face of a cube or sprite: corners, atlas uvs and the colour for its sky.
 template <bool sprite, int index>
-__attribute__((always_inline)) inline void EmitFace(Writer& w, QuadCursor& at, const int* tops, int padded, int floorY,
-                                                     int x, int y, int z, const CellCorner& p, const BlockTiles& tiles,
-                                                     const engine::Color32 (&palette)[6][2]) {
+__attribute__((always_inline)) inline void DrawFace(Writer& w, QuadCursor& at, const FaceShading& s, glm::ivec3 cell,
+                                                     const CellCorner& p, const BlockTiles& tiles) {
     constexpr const FaceDef& face = FaceAt<sprite, index>();
     bool shaded = false;
     if constexpr (face.shades) {
-        const int column = (x + face.probe.x + 1) * padded + (z + face.probe.z + 1);
-        shaded = tops[column] > floorY + y + face.probe.y;
+        const int column = (cell.x + face.probe.x + 1) * s.padded + (cell.z + face.probe.z + 1);
+        shaded = s.tops[column] > s.floorY + cell.y + face.probe.y;
     }
-    w.template Quad<sprite, index>(at, p, TileCorner(tiles, face.tile), palette[face.colour][shaded]);
+    w.template Quad<sprite, index>(at, p, TileCorner(tiles, face.tile), s.palette[face.colour][shaded]);
+}
+
+// Emits the faces of one cell marked `m`: four sprite quads, or the cube faces it shows.
+__attribute__((always_inline)) inline void DrawBlock(Writer& w, QuadCursor& at, const FaceShading& s, glm::ivec3 cell,
+                                                      uint8_t m, const BlockTiles& tiles) {
+    const CellCorner p{glm::vec3(cell)};
+    if (m & kSpriteBit) {
+        DrawFace<true, 0>(w, at, s, cell, p, tiles);
+        DrawFace<true, 1>(w, at, s, cell, p, tiles);
+        DrawFace<true, 2>(w, at, s, cell, p, tiles);
+        DrawFace<true, 3>(w, at, s, cell, p, tiles);
+        return;
+    }
+    if (m & 1) DrawFace<false, 0>(w, at, s, cell, p, tiles);
+    if (m & 2) DrawFace<false, 1>(w, at, s, cell, p, tiles);
+    if (m & 4) DrawFace<false, 2>(w, at, s, cell, p, tiles);
+    if (m & 8) DrawFace<false, 3>(w, at, s, cell, p, tiles);
+    if (m & 16) DrawFace<false, 4>(w, at, s, cell, p, tiles);
+    if (m & 32) DrawFace<false, 5>(w, at, s, cell, p, tiles);
 }
 
 }  // namespace
@@ -376,8 +402,7 @@ void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
     for (int f = 0; f < 6; ++f)
         for (int shaded = 0; shaded < 2; ++shaded) palette[f][shaded] = FaceColor32(faceColour[f], colors.shade, shaded);
 
-    const int* tops = tops_.data();
-    const int floorY = origin_.y;
+    const FaceShading shading{tops_.data(), P, origin_.y, palette};
     const BlockTiles* tileTable = &atlas::TilesOf(0);
     Writer w(out);
     QuadCursor at;
@@ -385,24 +410,8 @@ void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
         for (int x = 0; x < S; ++x) {
             const uint8_t* marks = &faces_[(static_cast<size_t>(y) * S + x) * S];
             const uint8_t* ids = &cells_[(static_cast<size_t>(x + 1) * P + (y + 1)) * P + 1];
-            for (int z = NextMarked(marks, 0, S); z < S; z = NextMarked(marks, z + 1, S)) {
-                const uint8_t m = marks[z];
-                const BlockTiles& tiles = tileTable[ids[z]];
-                const CellCorner p(glm::vec3(x, y, z));
-                if (m & kSpriteBit) {
-                    EmitFace<true, 0>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                    EmitFace<true, 1>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                    EmitFace<true, 2>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                    EmitFace<true, 3>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                    continue;
-                }
-                if (m & 1) EmitFace<false, 0>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 2) EmitFace<false, 1>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 4) EmitFace<false, 2>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 8) EmitFace<false, 3>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 16) EmitFace<false, 4>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-                if (m & 32) EmitFace<false, 5>(w, at, tops, P, floorY, x, y, z, p, tiles, palette);
-            }
+            for (int z = NextMarked(marks, 0, S); z < S; z = NextMarked(marks, z + 1, S))
+                DrawBlock(w, at, shading, {x, y, z}, marks[z], tileTable[ids[z]]);
         }
     }
 }
