@@ -17,6 +17,24 @@ namespace {
 using namespace worldbench;
 using Clock = std::chrono::steady_clock;
 
+// The kernels a case runs: the best of this CPU, the four-lane ones that ARM phones run, or
+// the one-lane ones.
+enum LaneChoice { kBestLanes, kFourLanes, kOneLane };
+const TerrainKernels& KernelsOf(int lanes) {
+    switch (lanes) {
+        case kFourLanes: return FourLaneTerrainKernels();
+        case kOneLane: return ScalarTerrainKernels();
+        default: return BestTerrainKernels();
+    }
+}
+const char* LanesName(int lanes) {
+    switch (lanes) {
+        case kFourLanes: return ", four lanes";
+        case kOneLane: return ", one lane";
+        default: return "";
+    }
+}
+
 struct Points {
     std::vector<float> x, y, z;
     std::vector<float> out;
@@ -47,17 +65,18 @@ BENCHMARK(BM_Simplex3_Reference)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Simplex3_Many(benchmark::State& state) {
     Points& p = const_cast<Points&>(NoisePoints());
+    const TerrainKernels& kernels = KernelsOf(static_cast<int>(state.range(0)));
     Stopwatch watch;
     watch.Start();
     for (auto _ : state) {
-        Simplex3Many(p.x.data(), p.y.data(), p.z.data(), p.out.data(), p.x.size());
+        kernels.simplexMany(p.x.data(), p.y.data(), p.z.data(), p.out.data(), p.x.size());
         benchmark::ClobberMemory();
     }
     watch.Stop();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * p.x.size()));
     ReportSpeedup(state, "simplex", watch);
 }
-BENCHMARK(BM_Simplex3_Many)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Simplex3_Many)->DenseRange(kBestLanes, kOneLane)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The grids before each pass, made by the reference so every case starts from the same cells.
 struct PassInputs {
@@ -165,8 +184,10 @@ void BM_Pass_Real(benchmark::State& state) {
 }
 
 // All four passes from an empty grid: the start-up's cost.
+// args: world width in chunks, threads (0: all cores), lanes
 void BM_AllPasses_Real(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
+    const int lanes = static_cast<int>(state.range(2));
     BlockGrid grid;
     Stopwatch watch;
     for (auto _ : state) {
@@ -174,7 +195,7 @@ void BM_AllPasses_Real(benchmark::State& state) {
         grid = BlockGrid(width * kChunkSize, kHeightChunks * kChunkSize);
         state.ResumeTiming();
         watch.Start();
-        TerrainGenerator gen(grid, kSeed, threads);
+        TerrainGenerator gen(grid, kSeed, threads, &KernelsOf(lanes));
         gen.GenerateWorld();
         gen.SpawnOres();
         gen.GenerateCaves();
@@ -183,7 +204,7 @@ void BM_AllPasses_Real(benchmark::State& state) {
         watch.Stop();
     }
     if (!(grid == FinishedWorld(width))) state.SkipWithError("grid differs from the finished world");
-    state.SetLabel("threads " + std::to_string(threads ? threads : HardwareThreads()));
+    state.SetLabel("threads " + std::to_string(threads ? threads : HardwareThreads()) + LanesName(lanes));
     std::string key = "all" + std::to_string(width);
     auto& refs = ReferenceSeconds();
     double total = 0;
@@ -206,7 +227,9 @@ void RealPassArgs(benchmark::internal::Benchmark* b) {
 }
 void AllPassArgs(benchmark::internal::Benchmark* b) {
     for (int width : {16, 32})
-        for (int threads : {1, 2, 0}) b->Args({width, threads});
+        for (int threads : {1, 2, 0}) b->Args({width, threads, kBestLanes});
+    for (int lanes : {kFourLanes, kOneLane})
+        for (int threads : {1, 2}) b->Args({16, threads, lanes});
 }
 
 BENCHMARK(BM_Pass_Reference)->Apply(PassArgs)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);

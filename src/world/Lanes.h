@@ -1,7 +1,8 @@
 #pragma once
 // Lane types for the noise and generation kernels. A kernel is written once against
-// these operations and compiled for one lane (plain scalar code) and for eight (AVX2);
-// both run the same float operations in the same order, so their results are bit-identical.
+// these operations and compiled for one lane (plain scalar code), for four (the compiler's
+// portable vectors: NEON on ARM, SSE2 on x86-64) and for eight (AVX2); all run the same
+// float operations in the same order, so their results are bit-identical.
 //
 // Internal header: include it only from .cpp files, after every standard header,
 // inside the target region of the translation unit that compiles it.
@@ -40,6 +41,68 @@ struct Lane1 {
 };
 
 }  // namespace
+
+#if defined(BW_WANT_FOUR_LANES)
+namespace {
+
+// Four lanes in the compiler's portable vector types, for any target with 128-bit vectors.
+// There are no gathers in NEON or SSE2: table reads go lane by lane.
+struct Lane4 {
+    static constexpr int kWidth = 4;
+    using F = float __attribute__((vector_size(16)));
+    using I = int32_t __attribute__((vector_size(16)));
+    using Bytes = uint8_t __attribute__((vector_size(4)));
+
+    static F Set(float v) { return F{v, v, v, v}; }
+    static I SetI(int32_t v) { return I{v, v, v, v}; }
+    static F Load(const float* p) {
+        F v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static I LoadBytes(const uint8_t* p) {
+        Bytes b;
+        std::memcpy(&b, p, sizeof b);
+        return __builtin_convertvector(b, I);
+    }
+    static void Store(float* p, F v) { std::memcpy(p, &v, sizeof v); }
+    static void StoreBytes(uint8_t* p, I v) {
+        Bytes b = __builtin_convertvector(v, Bytes);
+        std::memcpy(p, &b, sizeof b);
+    }
+    // Truncation, then one down where that rounded a negative value up: floor for every
+    // value an int holds, as the scalar cast of std::floor.
+    static I FloorToInt(F v) {
+        I t = __builtin_convertvector(v, I);
+        return t + I(ToFloat(t) > v);
+    }
+    static F ToFloat(I v) { return __builtin_convertvector(v, F); }
+    static I Gather(const int32_t* table, I index) {
+        return I{table[index[0]], table[index[1]], table[index[2]], table[index[3]]};
+    }
+    static I GatherByte(const uint8_t* table, I index) {
+        return I{table[index[0]], table[index[1]], table[index[2]], table[index[3]]};
+    }
+    static I Ge(F a, F b) { return a >= b; }
+    static I Gt(F a, F b) { return a > b; }
+    static I Lt(F a, F b) { return a < b; }
+    static I LtI(I a, I b) { return a < b; }
+    static I EqI(I a, I b) { return a == b; }
+    static F Select(I mask, F a, F b) { return mask ? a : b; }
+    static I SelectI(I mask, I a, I b) { return mask ? a : b; }
+    static F NegateWhere(I mask, F v) {
+        I bits = std::bit_cast<I>(v) ^ (mask & SetI(INT32_MIN));
+        return std::bit_cast<F>(bits);
+    }
+    static bool Any(I mask) {
+        uint64_t halves[2];
+        std::memcpy(halves, &mask, sizeof halves);
+        return (halves[0] | halves[1]) != 0;
+    }
+};
+
+}  // namespace
+#endif
 
 #if defined(BW_WANT_AVX2_LANES)
 #include <immintrin.h>

@@ -62,8 +62,8 @@ bool InCrownPlus(int dx, int dz) { return (dx == 0 && (dz == 0 || dz == 1 || dz 
 
 }  // namespace
 
-TerrainGenerator::TerrainGenerator(BlockGrid& grid, int seed, int threads)
-    : grid_(grid), seed_(seed), threads_(threads) {}
+TerrainGenerator::TerrainGenerator(BlockGrid& grid, int seed, int threads, const TerrainKernels* kernels)
+    : grid_(grid), seed_(seed), threads_(threads), kernels_(kernels ? *kernels : BestTerrainKernels()) {}
 
 TerrainJob TerrainGenerator::Job(uint8_t* cells) {
     return {cells, inside_.data(), grid_.width(), grid_.height(), seed_, {}, {}, {}};
@@ -77,7 +77,7 @@ void TerrainGenerator::RunTerrain(uint8_t* cells) {
     LatticeHash hash = TerrainLattice(seed_, grid_.width(), grid_.height());
     TerrainJob job = Job(cells);
     job.terrainHash = hash.view();
-    RunSlabs(BestTerrainKernels().terrain, job);
+    RunSlabs(kernels_.terrain, job);
 }
 
 float TerrainGenerator::GenerateWorld() {
@@ -103,7 +103,7 @@ void TerrainGenerator::SpawnOres() {
                 [&](int r) { hashes[r] = OreLattice(r, seed_, grid_.width(), grid_.height()); });
     TerrainJob job = Job(grid_.data());
     for (int r = 0; r < kOreRuleCount; ++r) job.oreHash[r] = hashes[r].view();
-    RunSlabs(BestTerrainKernels().ores, job);
+    RunSlabs(kernels_.ores, job);
     std::vector<uint8_t>().swap(inside_);
 }
 
@@ -111,7 +111,7 @@ void TerrainGenerator::GenerateCaves() {
     LatticeHash hash = CaveLattice(seed_, grid_.width(), grid_.height());
     TerrainJob job = Job(grid_.data());
     job.caveHash = hash.view();
-    RunSlabs(BestTerrainKernels().caves, job);
+    RunSlabs(kernels_.caves, job);
 }
 
 void TerrainGenerator::Plant() {

@@ -8,10 +8,12 @@
 
 #include "world/BlockGrid.h"
 
+struct TerrainKernels;
+
 class TerrainGenerator {
 public:
-    // threads: 0 uses every core.
-    TerrainGenerator(BlockGrid& grid, int seed, int threads = 0);
+    // threads: 0 uses every core. kernels: the pure passes' code, by default the best this CPU runs.
+    TerrainGenerator(BlockGrid& grid, int seed, int threads = 0, const TerrainKernels* kernels = nullptr);
 
     // Fills every cell from the terrain density; returns the density of the last cell visited.
     float GenerateWorld();
@@ -38,5 +40,6 @@ private:
     BlockGrid& grid_;
     int seed_;
     int threads_;
+    const TerrainKernels& kernels_;
     std::vector<uint8_t> inside_;  // terrain density > 0.4, kept from the terrain pass for the ore pass
 };

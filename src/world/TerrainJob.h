@@ -30,6 +30,8 @@ struct TerrainKernels {
 
 // Plain kernels, one cell at a time; always available.
 const TerrainKernels& ScalarTerrainKernels();
+// Four cells at a time in portable vectors (NEON, SSE2); always available.
+const TerrainKernels& FourLaneTerrainKernels();
 // Eight cells at a time on AVX2, or null when this build lacks them; call only on a CPU with AVX2.
 const TerrainKernels* Avx2TerrainKernels();
 // The best kernels this CPU runs.

@@ -63,6 +63,6 @@ const TerrainKernels& BestTerrainKernels() {
 #else
     static const bool avx2 = false;
 #endif
-    const TerrainKernels* fast = avx2 ? Avx2TerrainKernels() : nullptr;
-    return fast ? *fast : ScalarTerrainKernels();
+    const TerrainKernels* widest = avx2 ? Avx2TerrainKernels() : nullptr;
+    return widest ? *widest : FourLaneTerrainKernels();
 }

@@ -7,6 +7,7 @@
 
 #include "world/Simplex.h"
 #include "world/SimplexTables.h"
+#include "world/TerrainJob.h"
 
 namespace {
 
@@ -95,10 +96,13 @@ TEST(Simplex3, ManyIsBitIdenticalToOneAtATime) {
     const size_t n = 4099;
     auto xs = RandomCoords(n, -50.0f, 5000.0f, 7), ys = RandomCoords(n, -50.0f, 90.0f, 8),
          zs = RandomCoords(n, -50.0f, 5000.0f, 9);
-    std::vector<float> many(n), one(n);
-    Simplex3Many(xs.data(), ys.data(), zs.data(), many.data(), n);
+    std::vector<float> one(n);
     for (size_t i = 0; i < n; ++i) one[i] = Simplex3(xs[i], ys[i], zs[i]);
-    EXPECT_EQ(std::memcmp(many.data(), one.data(), n * sizeof(float)), 0);
+    std::vector<float> best(n), four(n);
+    Simplex3Many(xs.data(), ys.data(), zs.data(), best.data(), n);
+    FourLaneTerrainKernels().simplexMany(xs.data(), ys.data(), zs.data(), four.data(), n);
+    EXPECT_EQ(std::memcmp(best.data(), one.data(), n * sizeof(float)), 0) << "the best lanes of this CPU";
+    EXPECT_EQ(std::memcmp(four.data(), one.data(), n * sizeof(float)), 0) << "four lanes";
 }
 
 }  // namespace

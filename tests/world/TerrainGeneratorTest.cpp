@@ -25,6 +25,20 @@ BlockGrid Generate(int seed, int threads, int width = kW) {
     return grid;
 }
 
+struct KernelSet {
+    const char* name;
+    const TerrainKernels* kernels;
+};
+
+// Every kernel set this CPU runs: each must give the reference's grid.
+std::vector<KernelSet> KernelSets() {
+    std::vector<KernelSet> sets{{"one lane", &ScalarTerrainKernels()}, {"four lanes", &FourLaneTerrainKernels()}};
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2") && Avx2TerrainKernels()) sets.push_back({"eight lanes", Avx2TerrainKernels()});
+#endif
+    return sets;
+}
+
 uint8_t At(const BlockGrid& g, int x, int y, int z) { return g.GetBlock(x, y, z); }
 bool Is(const BlockGrid& g, int x, int y, int z, BlockId id) { return At(g, x, y, z) == blocks::Id(id); }
 
@@ -41,19 +55,22 @@ TEST(TerrainGenerator, EveryPassMatchesTheReferenceBitForBit) {
         engine::Random::InitState(seed);
         reference::Plant(expected, seed);
 
-        for (int threads : {1, 3, 0}) {
-            BlockGrid grid(kW, kH);
-            TerrainGenerator gen(grid, seed, threads);
-            float last = gen.GenerateWorld();
-            EXPECT_EQ(last, density.back()) << "the density of the last cell";
-            ASSERT_TRUE(grid == afterTerrain) << "terrain, seed " << seed << ", threads " << threads;
-            gen.SpawnOres();
-            ASSERT_TRUE(grid == afterOres) << "ores, seed " << seed << ", threads " << threads;
-            gen.GenerateCaves();
-            ASSERT_TRUE(grid == afterCaves) << "caves, seed " << seed << ", threads " << threads;
-            engine::Random::InitState(seed);
-            gen.Plant();
-            ASSERT_TRUE(grid == expected) << "vegetation, seed " << seed << ", threads " << threads;
+        for (const KernelSet& set : KernelSets()) {
+            for (int threads : {1, 3, 0}) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << set.name << ", threads " << threads);
+                BlockGrid grid(kW, kH);
+                TerrainGenerator gen(grid, seed, threads, set.kernels);
+                float last = gen.GenerateWorld();
+                EXPECT_EQ(last, density.back()) << "the density of the last cell";
+                ASSERT_TRUE(grid == afterTerrain) << "terrain";
+                gen.SpawnOres();
+                ASSERT_TRUE(grid == afterOres) << "ores";
+                gen.GenerateCaves();
+                ASSERT_TRUE(grid == afterCaves) << "caves";
+                engine::Random::InitState(seed);
+                gen.Plant();
+                ASSERT_TRUE(grid == expected) << "vegetation";
+            }
         }
     }
 }
@@ -63,12 +80,14 @@ TEST(TerrainGenerator, WidthsThatAreNotAMultipleOfEightMatchTheReference) {
     auto density = reference::GenerateWorld(expected, 77);
     reference::SpawnOres(expected, 77, density);
     reference::GenerateCaves(expected, 77);
-    BlockGrid grid(37, kH);
-    TerrainGenerator gen(grid, 77, 2);
-    gen.GenerateWorld();
-    gen.SpawnOres();
-    gen.GenerateCaves();
-    EXPECT_TRUE(grid == expected);
+    for (const KernelSet& set : KernelSets()) {
+        BlockGrid grid(37, kH);
+        TerrainGenerator gen(grid, 77, 2, set.kernels);
+        gen.GenerateWorld();
+        gen.SpawnOres();
+        gen.GenerateCaves();
+        EXPECT_TRUE(grid == expected) << set.name;
+    }
 }
 
 TEST(TerrainGenerator, OresWithoutTheTerrainPassRecomputeTheDensity) {
