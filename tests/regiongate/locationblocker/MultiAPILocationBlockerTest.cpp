@@ -349,6 +349,8 @@ struct FailureCase {
     Reply reply;
     const char* line;
 };
+// Test listings name a case by its kind, not by its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
 
 class BlockerFailureTest : public BlockerTest, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -112,6 +112,8 @@ struct FailureCase {
     Reply reply;
     const char* errorStart;  // "HTTP ..." for a request error, the reader's reason otherwise
 };
+// Test listings name a case by its kind, not by its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class PreciseFailedAttemptTest : public PreciseGeoRequestTest, public ::testing::WithParamInterface<FailureCase> {};
 
