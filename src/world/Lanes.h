@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -42,19 +43,26 @@ struct Lane1 {
 
 }  // namespace
 
-#if defined(BW_WANT_FOUR_LANES)
+#if defined(BW_WANT_FOUR_LANES) || defined(BW_WANT_AVX2_LANES)
 namespace {
 
-// Four lanes in the compiler's portable vector types, for any target with 128-bit vectors.
-// There are no gathers in NEON or SSE2: table reads go lane by lane.
-struct Lane4 {
-    static constexpr int kWidth = 4;
-    using F = float __attribute__((vector_size(16)));
-    using I = int32_t __attribute__((vector_size(16)));
-    using Bytes = uint8_t __attribute__((vector_size(4)));
+// What every vector lane type does alike in the compiler's vector types (floats FV, ints IV
+// and bytes BV, of one lane count); rounding, table reads and the any-lane test are each
+// target's own.
+template <class FV, class IV, class BV>
+struct VectorLanes {
+    static constexpr int kWidth = sizeof(FV) / sizeof(float);
+    using F = FV;
+    using I = IV;
+    using Bytes = BV;
 
-    static F Set(float v) { return F{v, v, v, v}; }
-    static I SetI(int32_t v) { return I{v, v, v, v}; }
+    // One value in every lane, as an initialiser list (a loop of lane stores compiles worse).
+    template <class V, class T, size_t... lane>
+    static V Splat(T v, std::index_sequence<lane...>) {
+        return V{(static_cast<void>(lane), v)...};
+    }
+    static F Set(float v) { return Splat<F>(v, std::make_index_sequence<kWidth>{}); }
+    static I SetI(int32_t v) { return Splat<I>(v, std::make_index_sequence<kWidth>{}); }
     static F Load(const float* p) {
         F v;
         std::memcpy(&v, p, sizeof v);
@@ -70,19 +78,7 @@ struct Lane4 {
         Bytes b = __builtin_convertvector(v, Bytes);
         std::memcpy(p, &b, sizeof b);
     }
-    // Truncation, then one down where that rounded a negative value up: floor for every
-    // value an int holds, as the scalar cast of std::floor.
-    static I FloorToInt(F v) {
-        I t = __builtin_convertvector(v, I);
-        return t + I(ToFloat(t) > v);
-    }
     static F ToFloat(I v) { return __builtin_convertvector(v, F); }
-    static I Gather(const int32_t* table, I index) {
-        return I{table[index[0]], table[index[1]], table[index[2]], table[index[3]]};
-    }
-    static I GatherByte(const uint8_t* table, I index) {
-        return I{table[index[0]], table[index[1]], table[index[2]], table[index[3]]};
-    }
     static I Ge(F a, F b) { return a >= b; }
     static I Gt(F a, F b) { return a > b; }
     static I Lt(F a, F b) { return a < b; }
@@ -93,6 +89,30 @@ struct Lane4 {
     static F NegateWhere(I mask, F v) {
         I bits = std::bit_cast<I>(v) ^ (mask & SetI(INT32_MIN));
         return std::bit_cast<F>(bits);
+    }
+};
+
+}  // namespace
+#endif
+
+#if defined(BW_WANT_FOUR_LANES)
+namespace {
+
+// Four lanes for any target with 128-bit vectors. There are no gathers in NEON or SSE2:
+// table reads go lane by lane.
+struct Lane4 : VectorLanes<float __attribute__((vector_size(16))), int32_t __attribute__((vector_size(16))),
+                            uint8_t __attribute__((vector_size(4)))> {
+    // Truncation, then one down where that rounded a negative value up: floor for every
+    // value an int holds, as the scalar cast of std::floor.
+    static I FloorToInt(F v) {
+        I t = __builtin_convertvector(v, I);
+        return t + I(ToFloat(t) > v);
+    }
+    static I Gather(const int32_t* table, I index) {
+        return I{table[index[0]], table[index[1]], table[index[2]], table[index[3]]};
+    }
+    static I GatherByte(const uint8_t* table, I index) {
+        return I{table[index[0]], table[index[1]], table[index[2]], table[index[3]]};
     }
     static bool Any(I mask) {
         uint64_t halves[2];
@@ -109,49 +129,17 @@ struct Lane4 {
 
 namespace {
 
-// Eight lanes on AVX2 through the compiler's vector types. The code that uses them must
-// be compiled for the avx2 target (and runs only after a CPU check).
-struct Lane8 {
-    static constexpr int kWidth = 8;
-    using F = float __attribute__((vector_size(32)));
-    using I = int32_t __attribute__((vector_size(32)));
-
-    static F Set(float v) { return F{v, v, v, v, v, v, v, v}; }
-    static I SetI(int32_t v) { return I{v, v, v, v, v, v, v, v}; }
-    static F Load(const float* p) {
-        F v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static I LoadBytes(const uint8_t* p) {
-        uint8_t __attribute__((vector_size(8))) b;
-        std::memcpy(&b, p, sizeof b);
-        return __builtin_convertvector(b, I);
-    }
-    static void Store(float* p, F v) { std::memcpy(p, &v, sizeof v); }
-    static void StoreBytes(uint8_t* p, I v) {
-        auto b = __builtin_convertvector(v, uint8_t __attribute__((vector_size(8))));
-        std::memcpy(p, &b, sizeof b);
-    }
+// Eight lanes on AVX2. The code that uses them must be compiled for the avx2 target (and
+// runs only after a CPU check).
+struct Lane8 : VectorLanes<float __attribute__((vector_size(32))), int32_t __attribute__((vector_size(32))),
+                            uint8_t __attribute__((vector_size(8)))> {
     static I FloorToInt(F v) { return __builtin_convertvector(F(_mm256_floor_ps(__m256(v))), I); }
-    static F ToFloat(I v) { return __builtin_convertvector(v, F); }
     static I Gather(const int32_t* table, I index) {
         return I(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), __m256i(index), 4));
     }
     // Reads four bytes at each index and keeps the first (tables carry three bytes of slack).
     static I GatherByte(const uint8_t* table, I index) {
         return I(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), __m256i(index), 1)) & SetI(255);
-    }
-    static I Ge(F a, F b) { return a >= b; }
-    static I Gt(F a, F b) { return a > b; }
-    static I Lt(F a, F b) { return a < b; }
-    static I LtI(I a, I b) { return a < b; }
-    static I EqI(I a, I b) { return a == b; }
-    static F Select(I mask, F a, F b) { return mask ? a : b; }
-    static I SelectI(I mask, I a, I b) { return mask ? a : b; }
-    static F NegateWhere(I mask, F v) {
-        I bits = std::bit_cast<I>(v) ^ (mask & SetI(INT32_MIN));
-        return std::bit_cast<F>(bits);
     }
     static bool Any(I mask) { return !_mm256_testz_si256(__m256i(mask), __m256i(mask)); }
 };
