@@ -22,6 +22,7 @@ struct WavCase {
     std::vector<int16_t> expected;
     int expectedChannels;
 };
+void PrintTo(const WavCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes Floats(std::initializer_list<float> v) {
     Bytes b;

@@ -10,6 +10,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
+namespace engine {
+// Found by lookup in the enum's namespace; test listings name the backend.
+static void PrintTo(const AudioSystem::Choice& c, std::ostream* os) {
+    static const char* const kNames[] = {"Auto", "Device", "Loopback", "Null"};
+    *os << kNames[static_cast<int>(c)];
+}
+}  // namespace engine
+
 namespace {
 
 using namespace engine;

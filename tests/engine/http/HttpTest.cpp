@@ -91,6 +91,7 @@ struct FailureCase {
     HttpResult expected;
     long status;  // -1: any
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class HttpFailureTest : public HttpTest, public ::testing::WithParamInterface<FailureCase> {};
 

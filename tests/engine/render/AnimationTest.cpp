@@ -23,6 +23,7 @@ struct CurveCase {
     float time;
     float expected;
 };
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.what; }
 
 AnimationCurve Looping(WrapMode mode) {
     AnimationCurve c = AnimationCurve::Linear(0, 0, 2, 4);

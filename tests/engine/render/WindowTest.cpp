@@ -14,6 +14,7 @@ struct ProfileCase {
     engine::GlProfile profile;
     bool gles;
 };
+void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowProfileTest : public ::testing::TestWithParam<ProfileCase> {};
 

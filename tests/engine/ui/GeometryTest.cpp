@@ -41,6 +41,7 @@ struct FillCase {
     float areaShare;  // of the 200 x 100 rectangle
     Rect bounds;      // local, pivot in the centre
 };
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class ImageFillTest : public UiScene, public ::testing::WithParamInterface<FillCase> {};
 

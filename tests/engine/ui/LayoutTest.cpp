@@ -19,6 +19,7 @@ struct ScalerCase {
     glm::ivec2 screen;
     float expected;
 };
+void PrintTo(const ScalerCase& c, std::ostream* os) { *os << c.name; }
 
 class ScalerFactorTest : public ::testing::TestWithParam<ScalerCase> {};
 

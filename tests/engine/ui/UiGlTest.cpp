@@ -9,6 +9,14 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 
+namespace engine {
+// Found by lookup in the enum's namespace; test listings name the profile.
+static void PrintTo(const GlProfile& p, std::ostream* os) {
+    static const char* const kNames[] = {"Default", "Core33", "Es30"};
+    *os << kNames[static_cast<int>(p)];
+}
+}  // namespace engine
+
 namespace uitest {
 namespace {
 
@@ -162,6 +170,7 @@ struct CaptionCase {
     int atlasSize;      // 0: the built-in font
     const char* first;  // the caption before the changes
 };
+void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
 
 struct LoadingTexts {
     GameObject* root;

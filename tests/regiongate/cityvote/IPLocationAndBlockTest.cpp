@@ -195,6 +195,7 @@ struct CleaningCase {
     std::vector<std::string> cleaned;
     std::string outcome;
 };
+void PrintTo(const CleaningCase& c, std::ostream* os) { *os << c.what; }
 
 class CityVoteCleaningTest : public CityVoteTest, public ::testing::WithParamInterface<CleaningCase> {};
 

@@ -20,6 +20,7 @@ struct ParserCase {
     std::string city, province, country, ip;
     float confidence;
 };
+void PrintTo(const ParserCase& c, std::ostream* os) { *os << c.name; }
 
 // An answer that gives no usable city.
 ParserCase Invalid(const char* name, const char* parserType, std::string body) {

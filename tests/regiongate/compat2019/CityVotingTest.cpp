@@ -46,6 +46,7 @@ struct LeadCase {
     std::vector<VerificationDetail> answers;
     std::string winner;
 };
+void PrintTo(const LeadCase& c, std::ostream* os) { *os << c.name; }
 
 class Compat2019LeadingVoteTest : public ::testing::TestWithParam<LeadCase> {};
 

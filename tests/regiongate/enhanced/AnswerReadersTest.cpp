@@ -41,6 +41,7 @@ struct ReaderCase {
     std::string body;
     LocationFields expected;
 };
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class EnhancedReaderCases : public ::testing::TestWithParam<ReaderCase> {};
 

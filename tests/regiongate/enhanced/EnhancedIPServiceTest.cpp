@@ -88,6 +88,9 @@ struct StrategyCase {
     std::optional<std::string> city;  // the record's city
     std::string displayText;
 };
+void PrintTo(const StrategyCase& c, std::ostream* os) {
+    *os << "strategy " << static_cast<int>(c.strategy) << " shows " << c.displayText;
+}
 
 class EnhancedStrategyTest : public EnhancedIPServiceTest, public ::testing::WithParamInterface<StrategyCase> {};
 
@@ -135,6 +138,7 @@ struct BlockCase {
     bool fuzzy;
     bool blocked;
 };
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << '"' << c.city << (c.fuzzy ? "\" fuzzy" : "\" exact"); }
 
 class EnhancedBlockListTest : public EnhancedIPServiceTest, public ::testing::WithParamInterface<BlockCase> {};
 

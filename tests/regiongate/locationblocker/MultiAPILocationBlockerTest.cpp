@@ -213,6 +213,7 @@ struct VoteCase {
     std::string city;  // of finalLocation; "-" when absent
     std::string consensusLine;
 };
+void PrintTo(const VoteCase& c, std::ostream* os) { *os << c.what; }
 
 class BlockerVoteTest : public BlockerTest, public ::testing::WithParamInterface<VoteCase> {};
 

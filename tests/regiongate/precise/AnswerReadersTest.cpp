@@ -16,6 +16,7 @@ struct ExtractCase {
     const char* key;
     std::optional<std::string> value;
 };
+void PrintTo(const ExtractCase& c, std::ostream* os) { *os << c.key << " in " << c.json; }
 
 class PreciseExtractJSONValueTest : public ::testing::TestWithParam<ExtractCase> {};
 
@@ -164,6 +165,7 @@ struct ValidationCase {
     bool valid;
     const char* error;
 };
+void PrintTo(const ValidationCase& c, std::ostream* os) { *os << '"' << c.city << '"'; }
 
 class PreciseValidateAPIDetailTest : public ::testing::TestWithParam<ValidationCase> {};
 

@@ -10,6 +10,7 @@ struct NameCase {
     const char* input;
     const char* normalized;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
 
 class PreciseNormalizeCityNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -52,6 +53,7 @@ struct BlockCase {
     const char* city;
     bool blocked;
 };
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << '"' << c.city << '"'; }
 
 class PreciseBlockListTest : public ::testing::TestWithParam<BlockCase> {};
 

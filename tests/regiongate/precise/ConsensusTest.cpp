@@ -146,6 +146,7 @@ struct InferCase {
     const char* ip;
     bool inferred;
 };
+void PrintTo(const InferCase& c, std::ostream* os) { *os << '"' << c.ip << '"'; }
 
 class PreciseInferLocationTest : public ::testing::TestWithParam<InferCase> {};
 

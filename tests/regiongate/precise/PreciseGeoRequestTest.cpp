@@ -62,6 +62,7 @@ struct RetryCase {
     float retryDelay;
     std::vector<const char*> waits;
 };
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.maxRetries << " retries after " << c.retryDelay << " s"; }
 
 class PreciseRetryScheduleTest : public PreciseGeoRequestTest, public ::testing::WithParamInterface<RetryCase> {};
 

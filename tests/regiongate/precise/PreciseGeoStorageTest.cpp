@@ -106,6 +106,7 @@ struct BadValue {
     Loader load;
     const char* prefix;
 };
+void PrintTo(const BadValue& c, std::ostream* os) { *os << c.key << " = " << c.text; }
 
 class PreciseBadStoredValueTest : public PreciseGeoStorageTest, public ::testing::WithParamInterface<BadValue> {};
 

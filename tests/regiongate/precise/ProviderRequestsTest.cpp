@@ -83,6 +83,7 @@ struct UrlCase {
     const char* ip;
     const char* url;
 };
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.templ << " with " << c.ip; }
 
 class PreciseBuildAPIURLTest : public ::testing::TestWithParam<UrlCase> {};
 
