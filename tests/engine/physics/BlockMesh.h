@@ -127,8 +127,9 @@ struct Terrain {
             for (int z = 0; z < t.size.z; ++z)
                 for (int x = 0; x < t.size.x; ++x) {
                     float h = t.size.y * 0.5f + 3 * std::sin(x * 0.31f) + 3 * std::cos(z * 0.23f) + 2 * std::sin((x + z) * 0.11f);
-                    uint32_t hash = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663) ^
-                                    static_cast<uint32_t>(z * 83492791);
+                    // Unsigned, so the products wrap instead of overflowing.
+                    uint32_t hash = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                                    static_cast<uint32_t>(z) * 83492791u;
                     bool hole = y > 1 && hash % 13 == 0;
                     t.cells[static_cast<size_t>((y * t.size.z + z) * t.size.x + x)] = y < h && !hole ? 1 : 0;
                 }
