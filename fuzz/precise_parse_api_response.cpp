@@ -6,9 +6,9 @@
 #include <string>
 
 #include "FuzzQuiet.h"
+#include "regiongate/common/Utf8Text.h"
 #include "regiongate/precise/AnswerReaders.h"
 #include "regiongate/precise/CityNames.h"
-#include "regiongate/precise/Utf8Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::SilenceLog();
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool accepted =
         precise::ParseAPIResponse(provider, body, detail, kMappings, [](const std::string&, precise::LogType) {});
     if (!accepted) return 0;
-    size_t length = precise::utf8::Length(detail.city);
+    size_t length = regiongate::utf8::Length(detail.city);
     if (length < 2 || length > 20 || !precise::IsValidCityName(detail.city)) std::abort();
     if (detail.confidence != kConfidences[reader]) std::abort();
     return 0;

@@ -10,14 +10,14 @@
 #include "engine/json/Json.h"
 #include "engine/settings/Settings.h"
 #include "regiongate/common/GeoServices.h"
+#include "regiongate/common/GeoTime.h"
+#include "regiongate/common/Utf8Text.h"
 #include "regiongate/compat2019/AnswerParsers.h"
 #include "regiongate/compat2019/CityNames.h"
 #include "regiongate/compat2019/CityVoting.h"
 #include "regiongate/compat2019/ResultText.h"
 #include "regiongate/compat2019/RoundTripTime.h"
 #include "regiongate/enhanced/LocalTimeText.h"
-#include "regiongate/precise/GeoTime.h"
-#include "regiongate/precise/Utf8Text.h"
 
 namespace compat2019 {
 namespace {
@@ -32,11 +32,11 @@ constexpr const char* kLastResultKey = "IPValidation_LastResult";
 constexpr const char* kUnusedCacheKey = "Compat2019IPValidator_Cache";
 constexpr size_t kRawDataChars = 200;
 
-std::string Now() { return enhanced::FormatLocalSeconds(precise::Now()); }
+std::string Now() { return enhanced::FormatLocalSeconds(regiongate::Now()); }
 
 std::string CutRawData(const std::string& body) {
-    if (precise::utf8::Length(body) <= kRawDataChars) return body;
-    return std::string(precise::utf8::Prefix(body, kRawDataChars)) + "...";
+    if (regiongate::utf8::Length(body) <= kRawDataChars) return body;
+    return std::string(regiongate::utf8::Prefix(body, kRawDataChars)) + "...";
 }
 
 APIConfig Service(const char* key, const char* pathAndQuery, int weight, const char* parserType) {
@@ -188,7 +188,7 @@ engine::Routine Compat2019IPValidator::RequestWithRetries(APIConfig api, DetailC
 std::shared_ptr<engine::HttpOperation> Compat2019IPValidator::MakeAPIRequest(const APIConfig& api) const {
     // The tick stamp keeps caches between here and the service from answering for another address.
     std::string url = api.url + (api.url.find('?') != std::string::npos ? "&" : "?") + "_t=" +
-                      std::to_string(precise::LocalTicks(precise::Now()));
+                      std::to_string(regiongate::LocalTicks(regiongate::Now()));
     auto request = engine::HttpRequest::Get(url)
                        .SetTimeout(api.timeout)
                        .SetHeader("User-Agent", "Compat2019-Validator/1.0")
@@ -253,7 +253,7 @@ void Compat2019IPValidator::CreateConsensusResult(const CityVote& vote) {
     lastResult = result;
     if (enableCache) {
         Settings::SetString(kCacheDataKey, engine::json::RecordToJson(result));
-        Settings::SetString(kCacheTimeKey, FormatRoundTrip(precise::Now()));
+        Settings::SetString(kCacheTimeKey, FormatRoundTrip(regiongate::Now()));
         Settings::Save();
     }
     if (showDebugLogs) LogResult(result);
@@ -341,7 +341,7 @@ void Compat2019IPValidator::ClearCache() {
 bool Compat2019IPValidator::HasValidCache() const {
     if (!Settings::HasKey(kCacheTimeKey)) return false;
     auto cachedAt = ParseDateTime(Settings::GetString(kCacheTimeKey));
-    return cachedAt && precise::HoursBetween(*cachedAt, precise::Now()) < cacheDurationHours;
+    return cachedAt && regiongate::HoursBetween(*cachedAt, regiongate::Now()) < cacheDurationHours;
 }
 
 std::optional<MultiAPIVerification> Compat2019IPValidator::ReadCachedResult() const {
@@ -360,7 +360,7 @@ void Compat2019IPValidator::ShowCacheStatus() const {
     }
     auto cached = ReadCachedResult();
     auto cachedAt = ParseDateTime(Settings::GetString(kCacheTimeKey));
-    double wholeHours = std::floor(precise::HoursBetween(*cachedAt, precise::Now()));
+    double wholeHours = std::floor(regiongate::HoursBetween(*cachedAt, regiongate::Now()));
     Debug::Log(fmt::format("缓存有效: {0} ({1:.1f}小时前)", cached ? cached->city : "", wholeHours));
 }
 

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <ctime>
 
-#include "regiongate/precise/PcreRegex.h"
+#include "regiongate/common/PcreRegex.h"
 
 namespace compat2019 {
 namespace {
@@ -44,7 +44,7 @@ seconds OffsetOf(const std::string& zone) {
 
 }  // namespace
 
-std::string FormatRoundTrip(precise::DateTime time) {
+std::string FormatRoundTrip(regiongate::DateTime time) {
     auto whole = floor<seconds>(time);
     auto fraction = duration_cast<Ticks>(time - whole).count();
     std::time_t t = system_clock::to_time_t(whole);
@@ -58,8 +58,8 @@ std::string FormatRoundTrip(precise::DateTime time) {
                        offset % 3600 / 60);
 }
 
-std::optional<precise::DateTime> ParseDateTime(std::string_view text) {
-    static const precise::PcreRegex form(
+std::optional<regiongate::DateTime> ParseDateTime(std::string_view text) {
+    static const regiongate::PcreRegex form(
         R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})[T ]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\.([0-9]{1,7}))?(Z|[+-][0-9]{2}:[0-9]{2})?$)");
     auto g = form.Search(text);
     if (!g) return std::nullopt;
@@ -73,10 +73,10 @@ std::optional<precise::DateTime> ParseDateTime(std::string_view text) {
     const std::string& zone = (*g)[8];
     sys_seconds whole = zone.empty() ? FromLocal(date, timeOfDay) : sys_days(date) + timeOfDay - OffsetOf(zone);
     // Only what a date-time holds (about the years 1678 to 2261), so nothing overflows.
-    static const sys_seconds earliest = ceil<seconds>(precise::DateTime::min()) + seconds(1);
-    static const sys_seconds latest = floor<seconds>(precise::DateTime::max()) - seconds(1);
+    static const sys_seconds earliest = ceil<seconds>(regiongate::DateTime::min()) + seconds(1);
+    static const sys_seconds latest = floor<seconds>(regiongate::DateTime::max()) - seconds(1);
     if (whole < earliest || whole > latest) return std::nullopt;
-    return precise::DateTime(whole) + duration_cast<system_clock::duration>(fraction);
+    return regiongate::DateTime(whole) + duration_cast<system_clock::duration>(fraction);
 }
 
 }  // namespace compat2019

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "regiongate/precise/GeoTime.h"
+#include "regiongate/common/GeoTime.h"
 
 namespace compat2019 {
 
-std::string FormatRoundTrip(precise::DateTime time);
+std::string FormatRoundTrip(regiongate::DateTime time);
 // Reads "yyyy-MM-dd(T| )HH:mm:ss", with up to seven fraction digits and an optional "Z" or
 // "+hh:mm" offset (without one the time is local); absent for anything else and for instants
 // a date-time cannot hold (before 1678 or after 2261).
-std::optional<precise::DateTime> ParseDateTime(std::string_view text);
+std::optional<regiongate::DateTime> ParseDateTime(std::string_view text);
 
 }  // namespace compat2019

@@ -1,14 +1,14 @@
 #include "regiongate/enhanced/AnswerPatterns.h"
 
-#include "regiongate/precise/PcreRegex.h"
+#include "regiongate/common/PcreRegex.h"
 
 namespace enhanced {
 namespace {
 
-std::string QuotedKey(std::string_view key) { return "\"" + precise::PcreRegex::Escape(key) + "\"\\s*:\\s*"; }
+std::string QuotedKey(std::string_view key) { return "\"" + regiongate::PcreRegex::Escape(key) + "\"\\s*:\\s*"; }
 
 std::optional<std::string> FirstGroup(const std::string& pattern, std::string_view json) {
-    auto groups = precise::PcreRegex(pattern).Search(json);
+    auto groups = regiongate::PcreRegex(pattern).Search(json);
     if (!groups || groups->size() < 2) return std::nullopt;
     return (*groups)[1];
 }

@@ -239,7 +239,7 @@ void EnhancedIPService::SaveLocationToPrefs(const LocationData& data) {
     Settings::SetString("LastLocation_Province", Masked(Text(data.province)));
     Settings::SetString("LastLocation_Country", Masked(Text(data.country)));
     Settings::SetInt("LastLocation_IsBlocked", data.isBlocked ? 1 : 0);
-    Settings::SetString("LastLocation_Time", FormatLocalSeconds(precise::Now()));
+    Settings::SetString("LastLocation_Time", FormatLocalSeconds(regiongate::Now()));
     Settings::Save();
     DebugLog("位置已保存: " + data.displayText);
 }

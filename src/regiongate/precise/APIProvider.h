@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "engine/json/JsonFields.h"
-#include "regiongate/precise/GeoTime.h"
+#include "regiongate/common/GeoTime.h"
 #include "regiongate/precise/RequestHeader.h"
 
 namespace precise {
+
+using regiongate::DateTime;
 
 struct APIProvider {
     std::string name;

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "engine/json/JsonFields.h"
-#include "regiongate/precise/GeoTime.h"
+#include "regiongate/common/GeoTime.h"
 
 namespace precise {
+
+using regiongate::DateTime;
 
 struct APIStats {
     std::string apiName;

@@ -6,11 +6,14 @@
 #include <map>
 #include <utility>
 
+#include "regiongate/common/PcreRegex.h"
+#include "regiongate/common/Utf8Text.h"
 #include "regiongate/precise/CityNames.h"
-#include "regiongate/precise/PcreRegex.h"
-#include "regiongate/precise/Utf8Text.h"
 
 namespace precise {
+namespace utf8 = regiongate::utf8;
+using regiongate::PcreRegex;
+
 namespace {
 
 // The two member patterns of one key, compiled once per key.

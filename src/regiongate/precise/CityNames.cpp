@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 
-#include "regiongate/precise/PcreRegex.h"
-#include "regiongate/precise/Utf8Text.h"
+#include "regiongate/common/PcreRegex.h"
+#include "regiongate/common/Utf8Text.h"
 
 namespace precise {
+namespace utf8 = regiongate::utf8;
+using regiongate::PcreRegex;
+
 namespace {
 // Longest first: "特别行政区" also ends in "区" and must lose all five characters.
 constexpr std::array<std::string_view, 5> kSuffixes = {"特别行政区", "自治州", "市", "县", "区"};

@@ -10,6 +10,8 @@
 #include "regiongate/precise/CityNames.h"
 
 namespace precise {
+using regiongate::LocalTicks;
+
 namespace {
 // Equal within a millionth of the larger magnitude, as the scores are float sums.
 bool Approximately(float a, float b) {

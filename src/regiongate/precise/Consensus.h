@@ -5,14 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "regiongate/common/GeoTime.h"
 #include "regiongate/precise/APIDetail.h"
 #include "regiongate/precise/APIProvider.h"
 #include "regiongate/precise/CityConsensus.h"
 #include "regiongate/precise/CityMapping.h"
 #include "regiongate/precise/GeoLocationResult.h"
-#include "regiongate/precise/GeoTime.h"
 
 namespace precise {
+
+using regiongate::DateTime;
 
 struct ConsensusRules {
     const std::vector<APIProvider>& providers;  // for the weights

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "engine/json/JsonFields.h"
+#include "regiongate/common/GeoTime.h"
 #include "regiongate/precise/APIDetail.h"
-#include "regiongate/precise/GeoTime.h"
 
 namespace precise {
+
+using regiongate::DateTime;
 
 struct GeoLocationResult {
     bool success = false;

@@ -9,6 +9,7 @@
 
 namespace precise {
 namespace fs = std::filesystem;
+using regiongate::FormatLocalTime;
 
 const char* LogTypeName(LogType type) {
     switch (type) {

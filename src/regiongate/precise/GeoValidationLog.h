@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "regiongate/precise/GeoTime.h"
+#include "regiongate/common/GeoTime.h"
 #include "regiongate/precise/LogType.h"
 
 namespace precise {
+
+using regiongate::DateTime;
 
 // Where helpers send their log lines (the validator's LogMessage).
 using LogSink = std::function<void(const std::string& message, LogType type)>;

@@ -19,6 +19,8 @@ namespace precise {
 using engine::NextFrame;
 using engine::Routine;
 using engine::RoutineHandle;
+using regiongate::LocalTicks;
+using regiongate::Now;
 
 // The working state of one verification, shared with the request callbacks so that a
 // late callback never reaches a finished routine's frame.

@@ -13,19 +13,21 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/http/Http.h"
+#include "regiongate/common/GeoTime.h"
 #include "regiongate/precise/APIDetail.h"
 #include "regiongate/precise/APIProvider.h"
 #include "regiongate/precise/CityMapping.h"
 #include "regiongate/precise/CityNames.h"
 #include "regiongate/precise/Consensus.h"
 #include "regiongate/precise/GeoLocationResult.h"
-#include "regiongate/precise/GeoTime.h"
 #include "regiongate/precise/GeoValidationLog.h"
 #include "regiongate/precise/LogType.h"
 #include "regiongate/precise/ValidationCache.h"
 #include "regiongate/precise/VerificationStatistics.h"
 
 namespace precise {
+
+using regiongate::Stopwatch;
 
 class PreciseGeoValidator : public engine::Component {
 public:

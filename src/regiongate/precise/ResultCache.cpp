@@ -4,6 +4,8 @@
 
 namespace precise {
 
+using regiongate::HoursBetween;
+
 ValidationCache* FindCacheEntry(std::vector<ValidationCache>& cache, std::string_view ip) {
     auto it = std::find_if(cache.begin(), cache.end(), [&](const ValidationCache& e) { return e.ip == ip; });
     return it == cache.end() ? nullptr : &*it;

@@ -5,11 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "regiongate/common/GeoTime.h"
 #include "regiongate/precise/GeoLocationResult.h"
-#include "regiongate/precise/GeoTime.h"
 #include "regiongate/precise/ValidationCache.h"
 
 namespace precise {
+
+using regiongate::DateTime;
 
 ValidationCache* FindCacheEntry(std::vector<ValidationCache>& cache, std::string_view ip);
 void RemoveCacheEntry(std::vector<ValidationCache>& cache, std::string_view ip);

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "regiongate/common/GeoTime.h"
 #include "regiongate/precise/CityMapping.h"
 #include "regiongate/precise/GeoLocationResult.h"
-#include "regiongate/precise/GeoTime.h"
 
 namespace precise {
+
+using regiongate::DateTime;
 
 // For a successful result: isBlocked / accessAllowed from the block list; a blocked one
 // gets its reason, an alternative city and half its confidence.

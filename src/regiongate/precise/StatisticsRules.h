@@ -2,10 +2,12 @@
 // Updating the verification statistics.
 #include <string>
 
-#include "regiongate/precise/GeoTime.h"
+#include "regiongate/common/GeoTime.h"
 #include "regiongate/precise/VerificationStatistics.h"
 
 namespace precise {
+
+using regiongate::DateTime;
 
 // One request of a provider: counts, the running mean of successful response times and
 // the success rate.

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "engine/json/JsonFields.h"
+#include "regiongate/common/GeoTime.h"
 #include "regiongate/precise/GeoLocationResult.h"
-#include "regiongate/precise/GeoTime.h"
 
 namespace precise {
+
+using regiongate::DateTime;
 
 struct ValidationCache {
     std::string ip;

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/json/JsonFields.h"
+#include "regiongate/common/GeoTime.h"
 #include "regiongate/precise/APIStats.h"
-#include "regiongate/precise/GeoTime.h"
 
 namespace precise {
+
+using regiongate::DateTime;
 
 struct VerificationStatistics {
     int totalVerifications = 0;

@@ -81,7 +81,7 @@ protected:
         r.accessAllowed = true;
         r.sources = {"IP-API.com"};
         Settings::SetString("IPValidation_CacheData", engine::json::RecordToJson(r));
-        auto when = precise::Now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        auto when = regiongate::Now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                          std::chrono::duration<double, std::ratio<3600>>(hoursAgo));
         Settings::SetString("IPValidation_CacheTime", FormatRoundTrip(when));
     }

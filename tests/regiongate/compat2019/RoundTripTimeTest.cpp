@@ -13,7 +13,7 @@ namespace compat2019 {
 namespace {
 
 using namespace std::chrono;
-using precise::DateTime;
+using regiongate::DateTime;
 
 // Pins the machine's zone for one test, so that local forms are known.
 class ZoneScope {

@@ -102,7 +102,7 @@ protected:
         r.isBlocked = isBlocked;
         r.accessAllowed = !isBlocked;
         Settings::SetString("IPValidation_CacheData", json::RecordToJson(r));
-        Settings::SetString("IPValidation_CacheTime", FormatRoundTrip(precise::Now()));
+        Settings::SetString("IPValidation_CacheTime", FormatRoundTrip(regiongate::Now()));
     }
     void Tap(glm::vec2 point) {
         input->TouchDown(1, point);

@@ -10,6 +10,7 @@
 
 namespace precise {
 namespace {
+using regiongate::Now;
 
 APIDetail Answer(const std::string& api, const std::string& city, float confidence) {
     APIDetail d;

@@ -7,12 +7,14 @@
 #include <sstream>
 
 #include "engine/platform/Debug.h"
+#include "regiongate/common/PcreRegex.h"
 #include "regiongate/precise/GeoValidationLog.h"
-#include "regiongate/precise/PcreRegex.h"
 
 namespace precise {
 namespace {
 namespace fs = std::filesystem;
+using regiongate::Now;
+using regiongate::PcreRegex;
 
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -12,6 +12,7 @@ namespace precise {
 namespace {
 namespace fs = std::filesystem;
 using engine::Settings;
+using regiongate::Now;
 
 class PreciseGeoStorageTest : public ::testing::Test {
 protected:

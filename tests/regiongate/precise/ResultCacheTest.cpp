@@ -11,6 +11,7 @@ namespace precise {
 namespace {
 using std::chrono::hours;
 using std::chrono::minutes;
+using regiongate::Now;
 
 GeoLocationResult City(const std::string& city, bool blocked = false, bool success = true) {
     GeoLocationResult r;

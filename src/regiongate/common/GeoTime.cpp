@@ -1,10 +1,10 @@
-#include "regiongate/precise/GeoTime.h"
+#include "regiongate/common/GeoTime.h"
 
 #include <fmt/format.h>
 
 #include <ctime>
 
-namespace precise {
+namespace regiongate {
 namespace {
 // Ticks from the year 1 to the Unix epoch.
 constexpr int64_t kEpochTicks = 621355968000000000LL;
@@ -59,4 +59,4 @@ double Stopwatch::ElapsedSeconds() const {
     return std::chrono::duration<double>(elapsed).count();
 }
 
-}  // namespace precise
+}  // namespace regiongate

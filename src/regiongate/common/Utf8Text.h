@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace precise::utf8 {
+namespace regiongate::utf8 {
 
 // Number of characters.
 size_t Length(std::string_view text);
@@ -16,4 +16,4 @@ std::string_view Trim(std::string_view text);
 // True when a character lies in the CJK blocks U+3400-4DBF, U+4E00-9FFF or U+F900-FAFF.
 bool ContainsChinese(std::string_view text);
 
-}  // namespace precise::utf8
+}  // namespace regiongate::utf8

@@ -1,8 +1,8 @@
-#include "regiongate/precise/Utf8Text.h"
+#include "regiongate/common/Utf8Text.h"
 
 #include "engine/http/Utf8.h"
 
-namespace precise::utf8 {
+namespace regiongate::utf8 {
 namespace {
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 
@@ -51,4 +51,4 @@ bool ContainsChinese(std::string_view text) {
     return false;
 }
 
-}  // namespace precise::utf8
+}  // namespace regiongate::utf8

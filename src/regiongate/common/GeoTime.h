@@ -1,11 +1,11 @@
 #pragma once
-// Clock helpers of the precise validator: wall-clock date-times, their tick form and
+// Clock helpers of the region gate: wall-clock date-times, their tick form and
 // text form, and a stopwatch.
 #include <chrono>
 #include <cstdint>
 #include <string>
 
-namespace precise {
+namespace regiongate {
 
 using DateTime = std::chrono::system_clock::time_point;
 
@@ -32,4 +32,4 @@ private:
     bool running_ = false;
 };
 
-}  // namespace precise
+}  // namespace regiongate

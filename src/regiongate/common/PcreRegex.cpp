@@ -1,4 +1,4 @@
-#include "regiongate/precise/PcreRegex.h"
+#include "regiongate/common/PcreRegex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -7,7 +7,7 @@
 
 #include "engine/platform/Debug.h"
 
-namespace precise {
+namespace regiongate {
 
 struct PcreRegex::Impl {
     pcre2_code* code = nullptr;
@@ -96,4 +96,4 @@ std::string PcreRegex::Escape(std::string_view text) {
     return out;
 }
 
-}  // namespace precise
+}  // namespace regiongate

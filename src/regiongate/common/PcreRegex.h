@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace precise {
+namespace regiongate {
 
 class PcreRegex {
 public:
@@ -38,4 +38,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace precise
+}  // namespace regiongate
