@@ -69,7 +69,9 @@ TEST(RichTextTest, ColourValues) {
     for (const Case& c : cases) {
         auto got = ParseRichTextColor(c.value);
         ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.value;
-        if (got) EXPECT_EQ(got->ToColor32(), *c.expected) << c.value;
+        if (got) {
+            EXPECT_EQ(got->ToColor32(), *c.expected) << c.value;
+        }
     }
 }
 
