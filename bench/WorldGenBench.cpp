@@ -20,20 +20,14 @@ using Clock = std::chrono::steady_clock;
 // The kernels a case runs: the best of this CPU, the four-lane ones that ARM phones run, or
 // the one-lane ones.
 enum LaneChoice { kBestLanes, kFourLanes, kOneLane };
-const TerrainKernels& KernelsOf(int lanes) {
-    switch (lanes) {
-        case kFourLanes: return FourLaneTerrainKernels();
-        case kOneLane: return ScalarTerrainKernels();
-        default: return BestTerrainKernels();
-    }
-}
-const char* LanesName(int lanes) {
-    switch (lanes) {
-        case kFourLanes: return ", four lanes";
-        case kOneLane: return ", one lane";
-        default: return "";
-    }
-}
+struct LaneKernels {
+    const TerrainKernels& (*kernels)();
+    const char* label;
+};
+constexpr LaneKernels kLaneKernels[] = {
+    {BestTerrainKernels, ""}, {FourLaneTerrainKernels, ", four lanes"}, {ScalarTerrainKernels, ", one lane"}};
+const TerrainKernels& KernelsOf(int lanes) { return kLaneKernels[lanes].kernels(); }
+const char* LanesName(int lanes) { return kLaneKernels[lanes].label; }
 
 struct Points {
     std::vector<float> x, y, z;
