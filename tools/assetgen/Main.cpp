@@ -42,13 +42,9 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::vector<unsigne
 }
 
 bool WritePicture(const std::filesystem::path& root, const assetgen::NamedPicture& p) {
-    auto file = root / (p.first + ".png");
-    auto temp = std::filesystem::temp_directory_path() / ("assetgen-" + std::to_string(getpid()) + ".png");
-    if (!engine::WritePng(temp, p.second.ToPicture())) return false;
-    auto bytes = ReadAll(temp);
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    return !bytes.empty() && WriteIfChanged(file, bytes);
+    auto bytes = engine::EncodePng(p.second.ToPicture());
+    if (bytes.empty()) std::fprintf(stderr, "assetgen: cannot encode %s\n", p.first.c_str());
+    return !bytes.empty() && WriteIfChanged(root / (p.first + ".png"), bytes);
 }
 
 }  // namespace

@@ -41,8 +41,23 @@ std::optional<Picture> LoadPictureFile(const std::filesystem::path& path) {
     return DecodePicture(bytes);
 }
 
+std::vector<unsigned char> EncodePng(const Picture& image) {
+    std::vector<unsigned char> out;
+    if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
+        return out;
+    auto append = [](void* context, void* data, int size) {
+        auto& bytes = *static_cast<std::vector<unsigned char>*>(context);
+        auto* chunk = static_cast<unsigned char*>(data);
+        bytes.insert(bytes.end(), chunk, chunk + size);
+    };
+    if (!stbi_write_png_to_func(append, &out, image.width, image.height, 4, image.pixels.data(), image.width * 4))
+        out.clear();
+    return out;
+}
+
 bool WritePng(const std::filesystem::path& path, const Picture& image) {
-    if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+    std::vector<unsigned char> bytes = EncodePng(image);
+    if (bytes.empty()) {
         Debug::LogError("PNG not written, the picture has no pixels or the wrong number: " + path.string());
         return false;
     }
@@ -50,10 +65,15 @@ bool WritePng(const std::filesystem::path& path, const Picture& image) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     auto temp = path;
     temp += ".tmp" + std::to_string(getpid());
-    if (!stbi_write_png(temp.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
-        Debug::LogError("PNG not written: " + path.string());
-        std::filesystem::remove(temp, ec);
-        return false;
+    {
+        std::ofstream out(temp, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            Debug::LogError("PNG not written: " + path.string());
+            out.close();
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {

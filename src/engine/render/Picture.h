@@ -18,6 +18,8 @@ struct Picture {
 // Decodes PNG, JPEG, BMP or TGA bytes; empty when the bytes are not a picture.
 std::optional<Picture> DecodePicture(const std::vector<unsigned char>& bytes);
 std::optional<Picture> LoadPictureFile(const std::filesystem::path& path);
+// The PNG file bytes of the picture; empty when it has no pixels or the wrong number.
+std::vector<unsigned char> EncodePng(const Picture& image);
 // Writes through a temporary file and a rename, so a reader never sees half a file.
 bool WritePng(const std::filesystem::path& path, const Picture& image);
 
