@@ -11,8 +11,7 @@ void NullBackend::CountItem(const DrawItem& item) {
 }
 
 void NullBackend::DrawView(const RenderFrame& frame) {
-    bool shadows = frame.sun.present && frame.sun.shadows != LightShadows::None;
-    if (shadows)
+    if (frame.sun.castsShadows())
         for (const auto& item : frame.shadowCasters) CountItem(item);
     if (frame.camera.clearFlags == CameraClearFlags::Skybox && frame.camera.skybox) ++stats_.drawCalls;
     for (const auto& item : frame.opaque) CountItem(item);

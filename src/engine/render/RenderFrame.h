@@ -31,6 +31,7 @@ struct RenderFrame {
         float intensity = 1;
         LightShadows shadows = LightShadows::None;
         float strength = 1;
+        bool castsShadows() const { return present && shadows != LightShadows::None; }
     } sun;
 
     struct Fog {

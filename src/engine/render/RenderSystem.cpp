@@ -144,7 +144,7 @@ RenderFrame RenderSystem::BuildFrame(Camera& camera, const std::vector<Renderer*
     std::vector<DrawItem> items;
     for (Renderer* r : renderers) r->Collect(items, v.position, v.up);
     Planes planes = FrustumPlanes(v.projection * v.view);
-    bool shadows = f.sun.present && f.sun.shadows != LightShadows::None;
+    bool shadows = f.sun.castsShadows();
     for (auto& item : items) {
         if (shadows && item.castShadows && !Shader::IsTransparent(item.material->shader()) &&
             DistanceToBox(v.position, item.worldBounds) < kShadowDistance)

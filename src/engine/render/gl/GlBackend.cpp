@@ -27,8 +27,10 @@ std::string Defines(ShaderKind kind, bool depth) {
         return d;
     }
     bool chunk = kind == ShaderKind::ChunkFast || kind == ShaderKind::ChunkStandard || kind == ShaderKind::ChunkFancy;
-    if (chunk || kind == ShaderKind::Sprite || kind == ShaderKind::Particle) def("VERTEX_COLOR");
-    if (chunk || kind == ShaderKind::Sprite || kind == ShaderKind::Particle) def("FLAT_LIGHT");
+    if (chunk || kind == ShaderKind::Sprite || kind == ShaderKind::Particle) {
+        def("VERTEX_COLOR");
+        def("FLAT_LIGHT");
+    }
     if (kind == ShaderKind::Lit) def("LIT");
     if (kind == ShaderKind::ChunkFancy || kind == ShaderKind::Lit) def("SHADOWS");
     if (!Shader::IsTransparent(kind)) def("OPAQUE_ALPHA");
@@ -42,6 +44,10 @@ glm::vec4 FogParams(const RenderFrame::Fog& f) {
 }
 
 glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+glm::vec3 SunLight(const RenderFrame::Sun& sun) {
+    return sun.present ? glm::vec3(Vec(sun.color)) * sun.intensity : glm::vec3(0);
+}
 
 bool CullsBackFaces(ShaderKind kind) { return !Shader::IsTransparent(kind); }
 
@@ -81,7 +87,7 @@ void GlBackend::BeginFrame(glm::ivec2 targetSize) {
 }
 
 bool GlBackend::CastsShadows(const RenderFrame& frame) const {
-    return frame.sun.present && frame.sun.shadows != LightShadows::None && !frame.shadowCasters.empty();
+    return frame.sun.castsShadows() && !frame.shadowCasters.empty();
 }
 
 void GlBackend::SetFrameUniforms(const GlProgram& p, const RenderFrame& frame, Pass pass) const {
@@ -95,8 +101,7 @@ void GlBackend::SetFrameUniforms(const GlProgram& p, const RenderFrame& frame, P
     p.Set("uCameraPos", cam.position);
     p.Set("uAmbient", glm::vec3(Vec(frame.ambient)));
     p.Set("uSunDir", frame.sun.direction);
-    glm::vec3 sunLight = frame.sun.present ? glm::vec3(Vec(frame.sun.color)) * frame.sun.intensity : glm::vec3(0);
-    p.Set("uSunLight", sunLight);
+    p.Set("uSunLight", SunLight(frame.sun));
     p.Set("uFogColor", Vec(frame.fog.color));
     p.Set("uFogParams", FogParams(frame.fog));
     p.Set("uShadowMatrix", shadow_->samplingMatrix());
@@ -174,7 +179,7 @@ void GlBackend::DrawSky(const RenderFrame& frame) {
     sky_->Set("uStars", sky->GetFloat("_Stars"));
     sky_->Set("uSunSize", frame.sun.present ? sky->GetFloat("_SunSize") : 0.0f);
     sky_->Set("uSunDir", frame.sun.direction);
-    sky_->Set("uSunLight", frame.sun.present ? glm::vec3(Vec(frame.sun.color)) * frame.sun.intensity : glm::vec3(0));
+    sky_->Set("uSunLight", SunLight(frame.sun));
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

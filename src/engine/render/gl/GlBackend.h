@@ -27,9 +27,6 @@ public:
     void EndFrame() override;
     bool drawsPixels() const override { return true; }
 
-    // Shared with the interface, so a texture is uploaded once whoever draws it.
-    GlTextureCache& textures() { return textures_; }
-
 private:
     enum class Pass { Color, Depth };
     GlProgram* ProgramFor(ShaderKind kind, Pass pass);
