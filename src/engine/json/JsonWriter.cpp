@@ -4,25 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/http/Utf8.h"
+
 namespace engine::json {
 namespace {
-// Length of the valid UTF-8 sequence at s[i], or 0 when it is not valid.
-std::size_t Utf8Length(std::string_view s, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char lead = byte(i);
-    std::size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-    if (length == 0 || i + length > s.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    unsigned char second = byte(i + 1);
-    // Reject overlong forms, surrogates and code points above U+10FFFF.
-    if (lead == 0xE0 && second < 0xA0) return 0;
-    if (lead == 0xED && second > 0x9F) return 0;
-    if (lead == 0xF0 && second < 0x90) return 0;
-    if (lead == 0xF4 && second > 0x8F) return 0;
-    return length;
-}
-
 void AppendEscaped(std::string& out, unsigned char c) {
     switch (c) {
         case '"': out += "\\\""; return;
@@ -118,14 +103,14 @@ void Writer::String(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            std::size_t length = Utf8Length(text, i);
-            if (length == 0) {
-                out_ += "\xEF\xBF\xBD";
+            std::size_t next = i;
+            if (utf8::Next(text, next)) {
+                out_.append(text.substr(i, next - i));
+                i = next;
+            } else {
+                out_ += "\xEF\xBF\xBD";  // one per invalid byte
                 ++i;
-                continue;
             }
-            out_.append(text.substr(i, length));
-            i += length;
             continue;
         }
         if (c < 0x20 || c == '"' || c == '\\') AppendEscaped(out_, c);
