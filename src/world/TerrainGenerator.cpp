@@ -1,11 +1,11 @@
 #include "world/TerrainGenerator.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/Noise.h"
 #include "engine/core/Random.h"
 #include "world/BlockId.h"
+#include "world/ByteLanes.h"
 #include "world/ParallelFor.h"
 #include "world/TerrainJob.h"
 
@@ -32,27 +32,18 @@ int FindTreeRoot(const BlockGrid& grid, int x, int z, bool upwards) {
     return -1;
 }
 
-using Lanes = uint8_t __attribute__((vector_size(16)));
-
-Lanes LoadLanes(const uint8_t* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 bool IsGrassCell(const uint8_t* row, const uint8_t* above, int z) { return row[z] == kDirt && (!above || above[z] == 0); }
 
 // The first z from `from` holding dirt with air above (no row above: the sky), or `end`;
 // sixteen cells at a time where none qualifies.
 int NextGrassCell(const uint8_t* row, const uint8_t* above, int from, int end) {
+    using namespace bytelanes;
     const Lanes dirt = Lanes{} + kDirt, zero = {};
-    while (from + 16 <= end) {
-        Lanes hit = LoadLanes(row + from) == dirt;
-        if (above) hit &= LoadLanes(above + from) == zero;
-        uint64_t halves[2];
-        std::memcpy(halves, &hit, sizeof halves);
-        if (halves[0] | halves[1]) break;
-        from += 16;
+    while (from + kLanes <= end) {
+        Lanes hit = Load(row + from) == dirt;
+        if (above) hit &= Load(above + from) == zero;
+        if (AnyLane(hit)) break;
+        from += kLanes;
     }
     while (from < end && !IsGrassCell(row, above, from)) ++from;
     return from;
