@@ -45,10 +45,8 @@ void Chunk::Start() {
         return;
     }
     size = world->chunkSize;
-    map.assign(static_cast<size_t>(size) * size * size, 0);
-    CopyCells();
     initialized = true;
-    Regenerate();
+    Regenerate();  // copies the cells, then meshes
 }
 
 void Chunk::CopyCells() {
