@@ -90,14 +90,6 @@ void New_PlayerManager::ShowProgress(bool shown) {
     if (progressFa) progressFa->SetActive(shown);
 }
 
-void New_PlayerManager::ResetPress() {
-    timer = 0;
-    isLongPressTriggered = false;
-    shouldShowBreakIndicator = false;
-    ShowProgress(false);
-    currentTargetBlockId = -1;
-}
-
 void New_PlayerManager::StopTracking() { activeTouchId = -1; }
 
 void New_PlayerManager::Update() {
@@ -124,11 +116,11 @@ New_PlayerManager::Next New_PlayerManager::TouchGesture() {
         if (t.fingerId != activeTouchId) continue;
         if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) {
             if (InPlayBand(t.position)) {
-                if (t.phase == TouchPhase::Moved) ResetPress();  // a moving finger restarts the count
+                if (t.phase == TouchPhase::Moved) ResetTargetBlock();  // a moving finger restarts the count
                 lastTouchPos = currentTouchPos = t.position;
                 held = seen = true;
             } else {
-                ResetPress();
+                ResetTargetBlock();
                 StopTracking();
                 seen = true;
             }
@@ -136,12 +128,12 @@ New_PlayerManager::Next New_PlayerManager::TouchGesture() {
         }
         float m = GetCurrentMiningTime();
         if (!isLongPressTriggered && timer < m) OnClickScene();
-        ResetPress();
+        ResetTargetBlock();
         StopTracking();
         seen = true;
     }
     if (!seen && activeTouchId != -1) {
-        ResetPress();
+        ResetTargetBlock();
         StopTracking();
     }
     return held ? Next::Hold : Next::Idle;
@@ -149,7 +141,7 @@ New_PlayerManager::Next New_PlayerManager::TouchGesture() {
 
 New_PlayerManager::Next New_PlayerManager::MouseGesture() {
     if (activeTouchId != -1) {
-        ResetPress();
+        ResetTargetBlock();
         StopTracking();
     }
     glm::vec2 mouse(Input::mousePosition());
@@ -162,15 +154,15 @@ New_PlayerManager::Next New_PlayerManager::MouseGesture() {
     }
     if (Input::GetMouseButtonUp(0) && !overUi) {
         if (!isLongPressTriggered && timer < GetCurrentMiningTime()) OnClickScene();
-        ResetPress();
+        ResetTargetBlock();
     }
     if (!Input::GetMouseButton(0) || overUi) return Next::Idle;
     if (!InPlayBand(mouse)) {
-        ResetPress();
+        ResetTargetBlock();
         lastTouchPos = mouse;
         return Next::Idle;
     }
-    if (mouse != lastTouchPos) ResetPress();
+    if (mouse != lastTouchPos) ResetTargetBlock();
     lastTouchPos = currentTouchPos = mouse;
     return Next::Hold;
 }

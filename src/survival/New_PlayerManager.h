@@ -41,6 +41,7 @@ public:
     float GetCurrentMiningTime();
     // The melee tap; creatures arrive with their own subsystem, until then it only re-arms.
     void OnClickScene();
+    // Drops the press in progress: its timer, target block and progress ring.
     void ResetTargetBlock();
     // The rescue: the controller puts the player back at the start point.
     void ReturnToStart();
@@ -54,7 +55,6 @@ private:
     void HoldStep();
     void IdleStep();
     void PublishStep();
-    void ResetPress();
     void StopTracking();
     void ShowProgress(bool shown);
     bool InPlayBand(glm::vec2 screenPoint) const;
