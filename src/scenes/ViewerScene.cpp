@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Animation.h"
 #include "engine/render/DynamicGI.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -140,9 +139,7 @@ void MakeInterface(ViewerControls* controls, Camera* camera) {
 
 void BuildViewerScene() {
     StartState start = ReadStartState();
-    RenderSettings::Reset();
-    RenderSettings::fogMode = FogMode::ExponentialSquared;
-    RenderSettings::fogDensity = 0.012f;
+    auto skies = MakeSkies();
 
     ViewerWorld* world = MakeWorld(start.mode);
     GameObject* cameraObject = MakeCamera(world->grid());
@@ -162,8 +159,8 @@ void BuildViewerScene() {
         c.bloomEffect = cameraObject->GetComponent<Bloom>();
         c.motionBlurEffect = cameraObject->GetComponent<MotionBlur>();
         c.occlusionEffect = cameraObject->GetComponent<AmbientOcclusion>();
-        c.daySky = SkyMaterial("textures/sky_day", {0.74f, 0.86f, 1.0f, 1}, 0, 0.05f);
-        c.nightSky = SkyMaterial("textures/sky_night", {0.08f, 0.12f, 0.23f, 1}, 1, 0);
+        c.daySky = skies[0];
+        c.nightSky = skies[1];
         c.particleMaterial = Material::Create(ShaderKind::Particle);
         c.burstPoint = ahead;
         c.night = start.night;
