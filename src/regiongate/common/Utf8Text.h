@@ -11,7 +11,7 @@ namespace regiongate::utf8 {
 size_t Length(std::string_view text);
 // The first `count` characters (all of them when there are fewer).
 std::string_view Prefix(std::string_view text, size_t count);
-// Without white space (Unicode's) at either end.
+// Without white space (text::IsWhiteSpace) at either end.
 std::string_view Trim(std::string_view text);
 // True when a character lies in the CJK blocks U+3400-4DBF, U+4E00-9FFF or U+F900-FAFF.
 bool ContainsChinese(std::string_view text);

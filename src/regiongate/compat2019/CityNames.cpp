@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "regiongate/common/TextRules.h"
+#include "regiongate/common/Utf8Text.h"
 
 namespace compat2019 {
 namespace text = regiongate::text;
@@ -15,10 +16,7 @@ std::string NormalizeCityName(std::string_view city) {
     return std::string(text::Trim(out));
 }
 
-bool ContainsChinese(std::string_view s) {
-    return text::ContainsCharIn(s, 0x4E00, 0x9FFF) || text::ContainsCharIn(s, 0x3400, 0x4DBF) ||
-           text::ContainsCharIn(s, 0xF900, 0xFAFF);
-}
+bool ContainsChinese(std::string_view s) { return regiongate::utf8::ContainsChinese(s); }
 
 std::string TranslateToChinese(std::string_view english) {
     using Entry = std::pair<std::string_view, std::string_view>;
