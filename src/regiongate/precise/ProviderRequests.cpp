@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "regiongate/common/GeoServices.h"
+#include "regiongate/common/TextRules.h"
 
 namespace precise {
 namespace {
 using regiongate::GeoServices;
+using regiongate::text::ReplaceAll;
 
 APIProvider Provider(std::string_view serviceKey, int priority, float weight, int timeoutSeconds, int maxRetries,
                      std::string responseParser, std::string_view pathAndQuery) {
@@ -21,12 +23,6 @@ APIProvider Provider(std::string_view serviceKey, int priority, float weight, in
     p.maxRetries = maxRetries;
     p.responseParser = std::move(responseParser);
     return p;
-}
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    if (from.empty()) return;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
 }
 
 // Unreserved characters and ":" (IPv6) stay; everything else becomes %XX.
@@ -78,13 +74,13 @@ std::string BuildAPIURL(const APIProvider& provider, std::string_view ip, int64_
     std::string url = provider.urlTemplate;
     const std::string encodedIp = PercentEncode(ip);
     if (url.find("{IP}") != std::string::npos) {
-        ReplaceAll(url, "{IP}", encodedIp);
+        url = ReplaceAll(url, "{IP}", encodedIp);
     } else if (url.find("ip=") == std::string::npos && url.find("/json") == std::string::npos) {
         url += QuerySeparator(url);
         url += "ip=" + encodedIp;
     }
     if (provider.requiresAPIKey && !provider.apiKey.empty())
-        ReplaceAll(url, provider.apiKeyPlaceholder, PercentEncode(provider.apiKey));
+        url = ReplaceAll(url, provider.apiKeyPlaceholder, PercentEncode(provider.apiKey));
     url += QuerySeparator(url);
     url += "_t=" + std::to_string(ticks);
     return url;
@@ -101,11 +97,8 @@ engine::HttpRequest CreateWebRequest(const APIProvider& provider, const std::str
 }
 
 std::string MaskApiKey(std::string_view text, const APIProvider& provider) {
-    std::string masked(text);
-    if (provider.apiKey.empty()) return masked;
-    ReplaceAll(masked, provider.apiKey, "***");
-    ReplaceAll(masked, PercentEncode(provider.apiKey), "***");
-    return masked;
+    if (provider.apiKey.empty()) return std::string(text);
+    return ReplaceAll(ReplaceAll(text, provider.apiKey, "***"), PercentEncode(provider.apiKey), "***");
 }
 
 }  // namespace precise
