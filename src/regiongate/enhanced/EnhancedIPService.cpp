@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <exception>
 
 #include "engine/http/Http.h"
 #include "engine/platform/Debug.h"
 #include "engine/settings/Settings.h"
+#include "regiongate/common/CityRules.h"
 #include "regiongate/common/GeoServices.h"
 #include "regiongate/common/TextRules.h"
 #include "regiongate/enhanced/AnswerReaders.h"
@@ -135,11 +135,7 @@ void EnhancedIPService::ParseIPAPICo(const std::string& json) { locationCache = 
 void EnhancedIPService::ParseGenericIP(const std::string& json) { locationCache = ReadGenericIP(json); }
 
 std::string EnhancedIPService::RemoveCitySuffix(const std::string& cityName) {
-    // The longest suffix first: "特别行政区" also ends with "区".
-    static constexpr std::array<std::string_view, 5> kSuffixes = {"特别行政区", "自治州", "市", "县", "区"};
-    for (std::string_view suffix : kSuffixes)
-        if (cityName.ends_with(suffix)) return cityName.substr(0, cityName.size() - suffix.size());
-    return cityName;
+    return std::string(regiongate::WithoutCitySuffix(cityName));
 }
 
 bool EnhancedIPService::IsCityBlocked(const std::string& cityName) const {

@@ -1,8 +1,8 @@
 #include "regiongate/precise/CityNames.h"
 
 #include <algorithm>
-#include <array>
 
+#include "regiongate/common/CityRules.h"
 #include "regiongate/common/PcreRegex.h"
 #include "regiongate/common/Utf8Text.h"
 
@@ -11,15 +11,6 @@ namespace utf8 = regiongate::utf8;
 using regiongate::PcreRegex;
 
 namespace {
-// Longest first: "特别行政区" also ends in "区" and must lose all five characters.
-constexpr std::array<std::string_view, 5> kSuffixes = {"特别行政区", "自治州", "市", "县", "区"};
-
-std::string_view WithoutSuffix(std::string_view name) {
-    for (auto suffix : kSuffixes)
-        if (name.ends_with(suffix)) return name.substr(0, name.size() - suffix.size());
-    return name;
-}
-
 bool Knows(const CityMapping& mapping, std::string_view name) {
     return mapping.originalName == name || mapping.normalizedName == name ||
            std::find(mapping.aliases.begin(), mapping.aliases.end(), name) != mapping.aliases.end();
@@ -48,7 +39,7 @@ std::vector<CityMapping> CreateDefaultCityMappings() {
 
 std::string NormalizeCityName(std::string_view cityName, const std::vector<CityMapping>& mappings) {
     if (cityName.empty()) return std::string(cityName);
-    std::string_view name = WithoutSuffix(utf8::Trim(cityName));
+    std::string_view name = regiongate::WithoutCitySuffix(utf8::Trim(cityName));
     for (const auto& mapping : mappings)
         if (Knows(mapping, name)) return mapping.normalizedName;
     return WithoutWhiteSpace(name);

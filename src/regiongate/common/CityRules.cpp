@@ -1,0 +1,15 @@
+#include "regiongate/common/CityRules.h"
+
+#include <array>
+
+namespace regiongate {
+
+std::string_view WithoutCitySuffix(std::string_view name) {
+    // Longest first: "特别行政区" also ends in "区" and must lose all five characters.
+    static constexpr std::array<std::string_view, 5> kSuffixes = {"特别行政区", "自治州", "市", "县", "区"};
+    for (auto suffix : kSuffixes)
+        if (name.ends_with(suffix)) return name.substr(0, name.size() - suffix.size());
+    return name;
+}
+
+}  // namespace regiongate

@@ -1,0 +1,10 @@
+#pragma once
+// City-name rules more than one validator keeps.
+#include <string_view>
+
+namespace regiongate {
+
+// The name without one administrative suffix (特别行政区, 自治州, 市, 县, 区, tried in that order).
+std::string_view WithoutCitySuffix(std::string_view name);
+
+}  // namespace regiongate
