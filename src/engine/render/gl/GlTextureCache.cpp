@@ -19,15 +19,14 @@ GLuint GlTextureCache::Bind(const Texture2D& texture, RenderStats* stats) {
     auto& e = entries_[&texture];
     if (!e.id) glGenTextures(1, &e.id);
     glBindTexture(GL_TEXTURE_2D, e.id);
-    if (e.held.NeedsUpload(texture, texture.version())) {
+    bool upload = e.held.NeedsUpload(texture, texture.version());
+    if (upload) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture.GetPixels32().data());
         if (stats) ++stats->textureUploads;
-        ApplySampling(texture);
-        e.filter = texture.filterMode;
-        e.wrap = texture.wrapMode;
-    } else if (e.filter != texture.filterMode || e.wrap != texture.wrapMode) {
+    }
+    if (upload || e.filter != texture.filterMode || e.wrap != texture.wrapMode) {
         ApplySampling(texture);
         e.filter = texture.filterMode;
         e.wrap = texture.wrapMode;
