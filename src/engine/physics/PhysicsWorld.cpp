@@ -73,12 +73,6 @@ void SetSweptMotion(btRigidBody& body) {
     body.setCcdSweptSphereRadius(smallest * 0.4f);
 }
 
-bool IsUnder(const Transform* t, const Transform* ancestor) {
-    for (; t; t = t->parent())
-        if (t == ancestor) return true;
-    return false;
-}
-
 // Where a ray (unit direction) is inside a box: the distances it enters and leaves, if any.
 std::optional<std::pair<float, float>> RayThroughBox(const glm::vec3& origin, const glm::vec3& direction,
                                                      const glm::vec3& lo, const glm::vec3& hi) {
@@ -434,7 +428,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     world_->addRigidBody(b.body.get(), kGroupBody, kGroupSolid | kGroupBody);
     if (!b.kinematic) b.body->setLinearVelocity(ToBt(rb.pendingVelocity_));
     for (auto& e : entries_)
-        if (IsUnder(e->collider->transform(), rb.transform())) Reattach(*e);
+        if (e->collider->transform()->IsChildOf(rb.transform())) Reattach(*e);
     RefreshCompound(b);
 }
 
