@@ -90,8 +90,9 @@ MeshTree::MeshTree(std::span<const glm::vec3> vertices, std::span<const int> ind
         glm::vec3 a = vertices[static_cast<size_t>(indices[3 * t])];
         glm::vec3 b = vertices[static_cast<size_t>(indices[3 * t + 1])];
         glm::vec3 c = vertices[static_cast<size_t>(indices[3 * t + 2])];
-        glm::vec3 mid = (glm::min(glm::min(a, b), c) + glm::max(glm::max(a, b), c)) * 0.5f;
-        glm::vec3 half = glm::max((glm::max(glm::max(a, b), c) - glm::min(glm::min(a, b), c)) * 0.5f, glm::vec3(kMinHalfSize));
+        glm::vec3 low = glm::min(glm::min(a, b), c), high = glm::max(glm::max(a, b), c);
+        glm::vec3 mid = (low + high) * 0.5f;
+        glm::vec3 half = glm::max((high - low) * 0.5f, glm::vec3(kMinHalfSize));
         quantize(leaves[t].m_quantizedAabbMin, ToBt(mid - half), 0);
         quantize(leaves[t].m_quantizedAabbMax, ToBt(mid + half), 1);
         leaves[t].m_escapeIndexOrTriangleIndex = static_cast<int>(t);  // mesh part 0, the only one
