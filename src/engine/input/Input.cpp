@@ -86,13 +86,9 @@ bool Input::anyKeyDown() {
     return false;
 }
 
-bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && now_.mouseHeld[static_cast<size_t>(b)]; }
-bool Input::GetMouseButtonDown(int b) {
-    return b >= 0 && b < 3 && now_.mouseHeld[static_cast<size_t>(b)] && !before_.mouseHeld[static_cast<size_t>(b)];
-}
-bool Input::GetMouseButtonUp(int b) {
-    return b >= 0 && b < 3 && !now_.mouseHeld[static_cast<size_t>(b)] && before_.mouseHeld[static_cast<size_t>(b)];
-}
+bool Input::GetMouseButton(int b) { return MouseHeld(now_, b); }
+bool Input::GetMouseButtonDown(int b) { return MouseHeld(now_, b) && !MouseHeld(before_, b); }
+bool Input::GetMouseButtonUp(int b) { return !MouseHeld(now_, b) && MouseHeld(before_, b); }
 
 float Input::GetAxisRaw(const std::string& name) {
     if (name == "Horizontal") return RawDirection(now_, KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);

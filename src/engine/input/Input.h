@@ -90,6 +90,7 @@ public:
 
 private:
     static bool KeyHeld(const RawInput& r, KeyCode k) { return r.keysHeld.count(k) > 0; }
+    static bool MouseHeld(const RawInput& r, int b) { return b >= 0 && b < 3 && r.mouseHeld[static_cast<size_t>(b)]; }
     static inline RawInput now_, before_;
     static inline std::vector<Touch> touches_;
     static inline glm::vec2 mouse_{0}, mouseDelta_{0}, scroll_{0};
