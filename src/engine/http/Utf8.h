@@ -8,7 +8,8 @@
 namespace engine::utf8 {
 
 // Decodes the code point at `pos` and moves past it. An invalid, overlong, surrogate or
-// cut-short sequence gives nothing and moves one byte on.
+// cut-short sequence gives nothing and moves past its bad part: the lone byte, or the
+// well-formed start of a sequence that breaks off.
 std::optional<char32_t> Next(std::string_view text, size_t& pos);
 void Append(std::string& out, char32_t codePoint);
 bool IsValid(std::string_view text);
