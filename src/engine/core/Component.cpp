@@ -27,6 +27,17 @@ void Component::setEnabled(bool value) {
     }
 }
 
+void Component::AwakeAndEnable() {
+    if (!awoken_) {
+        awoken_ = true;
+        Awake();
+    }
+    if (enabled_ && !onEnableCalled_ && !destroyRequested_ && owner_->activeInHierarchy()) {
+        onEnableCalled_ = true;
+        OnEnable();
+    }
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
     return Runtime::current().StartRoutine(this, std::move(routine));
 }

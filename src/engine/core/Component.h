@@ -64,6 +64,8 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    // Awake unless done, then OnEnable when enabled on an active object and not going.
+    void AwakeAndEnable();
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

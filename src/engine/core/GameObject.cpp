@@ -82,12 +82,7 @@ void GameObject::Attach(std::shared_ptr<Component> c, const std::function<void(C
         rt.QueueAwake(raw);
         return;
     }
-    raw->awoken_ = true;
-    raw->Awake();
-    if (raw->enabled_ && !raw->destroyRequested_ && activeInHierarchy() && !raw->onEnableCalled_) {
-        raw->onEnableCalled_ = true;
-        raw->OnEnable();
-    }
+    raw->AwakeAndEnable();
 }
 
 GameObject* GameObject::Find(const std::string& name) {

@@ -244,8 +244,6 @@ void Runtime::ResumeRoutines(Phase phase) {
     phase_ = saved;
 }
 
-void Runtime::RemoveRoutinesOf(Component* c) { StopAllRoutines(c); }
-
 // ---- objects and destruction ---------------------------------------------------------------
 
 GameObject* Runtime::CreateObject(const std::string& name) {
@@ -265,14 +263,7 @@ Runtime::AwakeScope::~AwakeScope() {
     for (size_t i = 0; i < rt.awakeQueue_.size(); ++i) {
         auto [alive, c] = rt.awakeQueue_[i];
         if (alive.expired() || c->destroyRequested_ || !c->gameObject()->activeInHierarchy()) continue;
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            c->Awake();
-        }
-        if (c->enabled_ && !c->onEnableCalled_ && !c->destroyRequested_ && c->gameObject()->activeInHierarchy()) {
-            c->onEnableCalled_ = true;
-            c->OnEnable();
-        }
+        c->AwakeAndEnable();
     }
     rt.awakeQueue_.clear();
 }
@@ -306,7 +297,7 @@ void Runtime::DestroyPending() {
     }
 }
 
-void Runtime::DestroyComponentNow(Component* c) {
+void Runtime::RetireComponent(Component* c) {
     c->destroyRequested_ = true;
     StopAllRoutines(c);
     CancelDelayedCalls(c, nullptr);
@@ -314,6 +305,10 @@ void Runtime::DestroyComponentNow(Component* c) {
         c->onEnableCalled_ = false;
         c->OnDisable();
     }
+}
+
+void Runtime::DestroyComponentNow(Component* c) {
+    RetireComponent(c);
     if (c->awoken_) c->OnDestroy();
     GameObject* owner = c->gameObject();
     std::erase_if(owner->components_, [c](const auto& p) { return p.get() == c; });
@@ -325,15 +320,7 @@ void Runtime::DestroyObjectNow(GameObject* obj) {
     // Children go first, deepest first, so a parent sees its children already gone.
     for (Transform* child : std::vector<Transform*>(obj->transform()->children()))
         DestroyObjectNow(child->gameObject());
-    for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_)) {
-        c->destroyRequested_ = true;
-        StopAllRoutines(c.get());
-        CancelDelayedCalls(c.get(), nullptr);
-        if (c->onEnableCalled_) {
-            c->onEnableCalled_ = false;
-            c->OnDisable();
-        }
-    }
+    for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_)) RetireComponent(c.get());
     for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_))
         if (c->awoken_) c->OnDestroy();
     obj->transform()->SetParent(nullptr, false);

@@ -127,7 +127,8 @@ private:
     void DestroyPending();
     void DestroyObjectNow(GameObject* obj);
     void DestroyComponentNow(Component* c);
-    void RemoveRoutinesOf(Component* c);
+    // Marks it as going, stops its routines and delayed calls, and disables it.
+    void RetireComponent(Component* c);
     void FinishSceneLoad();
 
     std::vector<std::shared_ptr<GameObject>> objects_;
