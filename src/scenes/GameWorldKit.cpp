@@ -130,13 +130,15 @@ Template CrumbsTemplate() {
     }};
 }
 
+std::shared_ptr<Texture2D> CrumbTexture(int id) {
+    auto t = Texture2D::Load("textures/particles/block_" + std::to_string(id));
+    if (t) t->filterMode = FilterMode::Point;
+    return t;
+}
+
 std::vector<std::shared_ptr<Texture2D>> CrumbTextures() {
     std::vector<std::shared_ptr<Texture2D>> textures;
-    for (int id = 1; id <= 29; ++id) {
-        auto t = Texture2D::Load("textures/particles/block_" + std::to_string(id));
-        if (t) t->filterMode = FilterMode::Point;
-        textures.push_back(t);
-    }
+    for (int id = 1; id <= 29; ++id) textures.push_back(CrumbTexture(id));
     return textures;
 }
 

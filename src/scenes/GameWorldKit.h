@@ -35,6 +35,8 @@ ChunkMaterials MakeChunkMaterials();
 ChunkColors DefaultFaceColors();
 engine::Template ChunkTemplate();
 engine::Template CrumbsTemplate();
+// The crumbs of block id `id`, loaded anew.
+std::shared_ptr<engine::Texture2D> CrumbTexture(int id);
 // Texture i is the crumbs of block id i + 1.
 std::vector<std::shared_ptr<engine::Texture2D>> CrumbTextures();
 // Standing above the middle of a world `width` cells wide and `height` high.

@@ -10,6 +10,7 @@
 #include "engine/render/DynamicGI.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "scenes/GameWorldKit.h"
 
 namespace scenes {
 
@@ -102,10 +103,7 @@ void ViewerControls::Burst(glm::ivec3 cell) {
 
 const std::shared_ptr<engine::Texture2D>& ViewerControls::CrumbTexture(uint8_t id) {
     auto& tex = crumbs_[id];
-    if (!tex) {
-        tex = engine::Texture2D::Load("textures/particles/block_" + std::to_string(id));
-        if (tex) tex->filterMode = engine::FilterMode::Point;
-    }
+    if (!tex) tex = scenes::CrumbTexture(id);
     return tex;
 }
 
