@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "regiongate/cityvote/LocationApiInfo.h"
+#include "regiongate/common/CityRules.h"
 #include "regiongate/common/OrderedStringMap.h"
 
 namespace cityvote {
@@ -51,8 +52,8 @@ private:
     void FilterAndCleanValidResults();
     std::optional<std::string> VoteForFinalCity() const;
 
-    std::unordered_set<std::string> _blockCities = {"广州", "厦门", "北京", "西安", "深圳", "苏州", "长沙", "南京",
-                                                    "东莞", "杭州", "重庆", "成都", "武汉", "福州", "上海"};
+    std::unordered_set<std::string> _blockCities{regiongate::DefaultBlockedCities().begin(),
+                                                 regiongate::DefaultBlockedCities().end()};
     std::vector<LocationApiInfo> _locationApis;
     inline static engine::Ref<IPLocationAndBlock> instance_;
     regiongate::OrderedStringMap _allApiResults;  // per endpoint: its state or its answer

@@ -12,6 +12,7 @@
 #include "engine/core/Event.h"
 #include "engine/http/Http.h"
 #include "engine/platform/Debug.h"
+#include "regiongate/common/CityRules.h"
 #include "regiongate/compat2019/APIConfig.h"
 #include "regiongate/compat2019/CityVote.h"
 #include "regiongate/compat2019/MultiAPIVerification.h"
@@ -27,8 +28,7 @@ public:
     using MultiAPIVerification = compat2019::MultiAPIVerification;
 
     std::vector<APIConfig> freeAPIs = DefaultAPIs();
-    std::vector<std::string> blockedCities = {"广州", "厦门", "北京", "西安", "深圳", "苏州", "长沙", "南京",
-                                              "东莞", "杭州", "重庆", "成都", "武汉", "福州", "上海"};
+    std::vector<std::string> blockedCities = regiongate::DefaultBlockedCities();
     int requiredConsensus = 2;
     int maxRetries = 2;                // per service, after its first attempt
     float verificationTimeout = 20.0f;  // seconds of game time for the whole verification

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/platform/Debug.h"
+#include "regiongate/common/CityRules.h"
 #include "regiongate/enhanced/APIProvider.h"
 #include "regiongate/enhanced/BlockingStrategy.h"
 #include "regiongate/enhanced/LocationData.h"
@@ -25,8 +26,7 @@ public:
 
     std::vector<APIProvider> apiProviders = DefaultProviders();
     bool enableCityBlocking = true;
-    std::vector<std::string> blockedCities = {"广州", "厦门", "北京", "西安", "深圳", "苏州", "长沙", "南京",
-                                              "东莞", "杭州", "重庆", "成都", "武汉", "福州", "上海"};
+    std::vector<std::string> blockedCities = regiongate::DefaultBlockedCities();
     BlockingStrategy blockingStrategy = BlockingStrategy::HideCity;
     std::string replacementText = "其他城市";
     bool fuzzyMatching = true;

@@ -23,10 +23,7 @@ std::string WithoutWhiteSpace(std::string_view name) {
 }
 }  // namespace
 
-std::vector<std::string> DefaultBlockedCities() {
-    return {"广州", "厦门", "北京", "西安", "深圳", "苏州", "长沙", "南京",
-            "东莞", "杭州", "重庆", "成都", "武汉", "福州", "上海"};
-}
+std::vector<std::string> DefaultBlockedCities() { return regiongate::DefaultBlockedCities(); }
 
 std::vector<CityMapping> CreateDefaultCityMappings() {
     return {
