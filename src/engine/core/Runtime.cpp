@@ -371,11 +371,9 @@ void Runtime::LoadSceneNow(const std::string& name) {
 void Runtime::FinishSceneLoad() {
     scenePending_ = false;
     std::string name = pendingScene_;
-    for (auto& obj : std::vector<std::shared_ptr<GameObject>>(objects_)) {
-        GameObject* root = obj->transform()->root()->gameObject();
-        if (!root->persistent_ && !root->destroyRequested_ && !obj->transform()->parent())
-            DestroyObjectNow(root);
-    }
+    // Roots only: their children go with them.
+    for (auto& obj : std::vector<std::shared_ptr<GameObject>>(objects_))
+        if (!obj->transform()->parent() && !obj->persistent_ && !obj->destroyRequested_) DestroyObjectNow(obj.get());
     activeScene_ = name;
     {
         AwakeScope scope;
