@@ -20,10 +20,7 @@ GameObject* Instantiate(const Template& t, const glm::vec3& position, const glm:
     return obj;
 }
 
-GameObject* Instantiate(const Template& t) {
-    Runtime::AwakeScope scope;
-    return t.build ? t.build() : nullptr;
-}
+GameObject* Instantiate(const Template& t) { return Instantiate(t, nullptr); }
 
 GameObject* Instantiate(const Template& t, Transform* parent) {
     Runtime::AwakeScope scope;
