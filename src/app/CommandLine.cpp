@@ -1,20 +1,6 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
-#include <cstring>
-#include <map>
-
-#include "app/Tools.h"
-
 namespace app {
-namespace {
-template <class T>
-bool ParseNumber(const char* text, T& out) {
-    auto end = text + std::strlen(text);
-    auto [p, ec] = std::from_chars(text, end, out);
-    return ec == std::errc() && p == end;
-}
-}  // namespace
 
 const char* Usage() {
     return "usage: blockworld [--headless] [--frames N] [--dt S] [--scene NAME] [--data-dir DIR]\n"

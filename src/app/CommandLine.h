@@ -1,8 +1,10 @@
 #pragma once
 // Parsing of the program's flags and the dispatch of its tool subcommands.
-#include <functional>
-#include <optional>
+#include <charconv>
+#include <cstring>
 #include <string>
+
+#include "app/Tools.h"
 
 namespace app {
 
@@ -16,10 +18,18 @@ struct CommandLine {
     std::string dataDir;
     std::string screenshot;
     // A tool subcommand ("world ...", "geocheck ...") runs instead of the game.
-    std::function<int(int, char**)> tool;
+    ToolMain tool;
     int toolArgc = 0;
     char** toolArgv = nullptr;
 };
+
+// The whole text as one number of T.
+template <class T>
+bool ParseNumber(const char* text, T& out) {
+    auto end = text + std::strlen(text);
+    auto [p, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && p == end;
+}
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);
 const char* Usage();

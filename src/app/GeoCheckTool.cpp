@@ -4,10 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/http/HttpSystem.h"
@@ -80,9 +79,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (a == "--data-dir") {
             out.dataDir = v;
         } else if (a == "--dt") {
-            auto end = v + std::strlen(v);
-            auto [p, ec] = std::from_chars(v, end, out.dt);
-            if (ec != std::errc() || p != end || !(out.dt > 0)) {
+            if (!ParseNumber(v, out.dt) || !(out.dt > 0)) {
                 error = "--dt takes a positive number of seconds";
                 return false;
             }

@@ -1,6 +1,5 @@
 // The desktop program: the game window, the headless runner and the command-line tools.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "app/CommandLine.h"
