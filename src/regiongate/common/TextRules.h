@@ -18,7 +18,7 @@ std::string_view Trim(std::string_view s);
 std::string ToLower(std::string_view s);
 // True when some character lies in [low, high].
 bool ContainsCharIn(std::string_view s, char32_t low, char32_t high);
-// Number of characters (code points; each invalid byte counts as one).
+// Number of characters (code points; each bad unit of engine::utf8::Next counts as one).
 size_t CharCount(std::string_view s);
 // Every occurrence of `from` (not empty) replaced by `to`, scanning left to right.
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);

@@ -1,6 +1,7 @@
 #pragma once
 // Character-level helpers over UTF-8 text, counting code points the way a reader sees
-// characters; bytes that are not valid UTF-8 count as one character each.
+// characters; each bad unit of engine::utf8::Next (a lone byte, or the well-formed start
+// of a sequence that breaks off) counts as one character.
 #include <cstddef>
 #include <string>
 #include <string_view>
