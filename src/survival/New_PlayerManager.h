@@ -1,21 +1,23 @@
 #pragma once
-// The player's state in the game scene. This holds the part the block game needs: the press
-// gesture on the play area (a tap strikes, a held press mines the block under the finger
-// with a progress ring), the mining times, the rescue request.
+// The player's state in the game scene: vitals (the player's PlayerInfo), the press gesture on
+// the play area (a tap strikes, a held press mines the block under the finger with a progress
+// ring), the mining times, the rescue request.
 #include <map>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Image.h"
+#include "survival/PlayerInfo.h"
 
-class New_PlayerManager : public engine::Component {
+class New_PlayerManager : public engine::Component, public PlayerInfo {
 public:
     static inline engine::Ref<New_PlayerManager> instance;
 
     int _blood = 100;
     int _attack = 1;
     int _defense = 0;
+    int _currentBlood = 0;  // encoded as PlayerInfoExtensions reads it: 0 unset, -99999 dead
     float maxSatiety = 100;
     float curSatiety = 100;
     float liveTime_minute = 0, liveTime_second = 0;
@@ -32,6 +34,12 @@ public:
     std::map<int, float> blockMiningTimes;
     int currentTargetBlockId = -1;
     bool needHelp = false;
+
+    int blood() const override { return _blood; }
+    int attack() const override { return _attack; }
+    int defense() const override { return _defense; }
+    int currentBlood() const override { return _currentBlood; }
+    void setCurrentBlood(int value) override { _currentBlood = value; }
 
     void Awake() override;
     void Update() override;
