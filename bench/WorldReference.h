@@ -10,7 +10,7 @@
 #include "engine/core/Noise.h"
 #include "engine/core/Random.h"
 #include "world/BlockGrid.h"
-#include "world/BlockAtlas.h"
+#include "world/BlockFacts.h"
 #include "world/ChunkMeshData.h"
 #include "world/GraphicsMode.h"
 #include "world/Simplex.h"
@@ -197,7 +197,7 @@ private:
             mesh_.verts.push_back(v);
             if (cube) mesh_.coll_verts.push_back(v);
         }
-        const BlockTiles& tiles = atlas::TilesOf(block);
+        const BlockTiles& tiles = blocks::Facts(block).tiles;
         const float e = atlas::kTileSize;
         glm::vec3 right(1, 0, 0), up(0, 1, 0), back(0, 0, -1), left = -right, down = -up;
         glm::vec2 tile = tiles.side, uvs[4];

@@ -2,13 +2,12 @@
 
 #include "items/New_BagManager.h"
 #include "player/PlayerIO.h"
-#include "world/BlockId.h"
+#include "world/BlockFacts.h"
 
 std::vector<int> BlockPalette::PlaceableBlocks() {
     std::vector<int> ids;
-    for (int id = 1; id <= 28; ++id)
-        if (id != static_cast<int>(BlockId::Bedrock)) ids.push_back(id);
-    for (int id = 129; id <= 136; ++id) ids.push_back(id);
+    for (int id = 0; id < 256; ++id)
+        if (blocks::Facts(static_cast<uint8_t>(id)).placeable) ids.push_back(id);
     return ids;
 }
 

@@ -9,7 +9,7 @@ class PlayerIO;
 
 class BlockPalette : public engine::Component {
 public:
-    // Every id a player may place: the terrain and building cubes (not bedrock) and the sprites.
+    // Every id a player may place, in id order.
     static std::vector<int> PlaceableBlocks();
 
     engine::Ref<PlayerIO> io;

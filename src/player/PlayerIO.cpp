@@ -20,6 +20,7 @@
 #include "survival/New_PlayerManager.h"
 #include "ui/PauseMenu.h"
 #include "ui/SoundManager.h"
+#include "world/BlockFacts.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -99,7 +100,7 @@ void PlayerIO::PlaceBlock(int type, float pos_x, float pos_y) {
         case 2:
             if (PlayerInFrontCell()) return;
             PlaceFront(hit, block);
-            PlayBlockSound(block);
+            PlayBlockSound(blocks::Facts(block).sounds.place);
             break;
         case 1:
             if (!TryPlaceFromBag(hit, block, cameraPos)) return;
@@ -142,7 +143,9 @@ void PlayerIO::RemoveHit(const RaycastHit& hit) {
         GeneratePickUp({h.x + 0.5f, h.y + 0.3f, h.z - 0.5f}, "");
         Debug::Log("销毁的方块id为" + std::to_string(c));
     }
+    const uint8_t before = world->GetBlock(h.x, h.y, h.z);
     world->PlaceBlock(h.x, h.y, h.z, 0);
+    if (world->GetBlock(h.x, h.y, h.z) != before) PlayBlockSound(blocks::Facts(before).sounds.dig);
     if (New_PlayerManager::instance) New_PlayerManager::instance->ResetTargetBlock();
 }
 
@@ -178,9 +181,9 @@ void PlayerIO::RefreshChunk(glm::ivec3 c) {
     }
 }
 
-void PlayerIO::PlayBlockSound(uint8_t block) {
-    if (block == 0 || block > blockSounds.size() || !SoundManager::SOUND_MANAGER) return;
-    std::string name = blockSounds[block - 1u] + std::to_string(engine::Random::Range(1, 5));
+void PlayerIO::PlayBlockSound(std::string_view stem) {
+    if (stem.empty() || !SoundManager::SOUND_MANAGER) return;
+    std::string name = std::string(stem) + std::to_string(engine::Random::Range(1, 5));
     SoundManager::SOUND_MANAGER->PlayAudio(name, 0.2f, engine::Random::Range(0.9f, 1.1f));
 }
 
@@ -262,7 +265,7 @@ void PlayerIO::UpdateWhite() {
     }
     glm::ivec3 f = FrontCell(hit);
     SetShown(retDel, true);
-    glm::ivec3 target = world->GetBlock(f.x, f.y, f.z) > 28 ? f : HitCell(hit);
+    glm::ivec3 target = blocks::Facts(world->GetBlock(f.x, f.y, f.z)).needsSupport ? f : HitCell(hit);
     if (retDel) retDel->transform()->setPosition(CellCentre(target));
     if (retAdd) retAdd->transform()->setPosition(CellCentre(f));
 }

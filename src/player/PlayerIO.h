@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -27,7 +28,6 @@ public:
     engine::Ref<engine::GameObject> retDel;
     engine::Ref<engine::GameObject> retAdd;
     engine::Ref<World> world;
-    std::vector<std::string> blockSounds;  // entry i: sound stem of block id i + 1
     std::array<uint8_t, 9> hotbarBlocks{};
     std::array<float, 9> indicatorXPositions{};
     engine::Ref<engine::Transform> indicator;
@@ -70,6 +70,6 @@ private:
     void RemoveHit(const engine::RaycastHit& hit);
     void RefreshAround(const engine::RaycastHit& hit, glm::ivec3 hitCell);
     void RefreshChunk(glm::ivec3 c);
-    void PlayBlockSound(uint8_t block);
+    void PlayBlockSound(std::string_view stem);
     void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown);
 };

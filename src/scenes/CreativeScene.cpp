@@ -45,18 +45,6 @@ namespace {
 constexpr int kChunkSize = 16, kWorldWidth = 16, kWorldHeight = 5;
 const Color kShade{0, 0, 0, 0.55f};
 
-// Sound stems by block id - 1: what each block sounds like when placed.
-std::vector<std::string> BlockSounds() {
-    std::vector<std::string> s(28, "stone");
-    s[0] = "gravel";  // dirt
-    s[1] = s[13] = "grass";  // grass, leaves
-    s[5] = "sand";
-    s[6] = "gravel";
-    s[12] = s[14] = s[15] = "wood";  // log and planks
-    for (int i : {16, 17, 18, 19}) s[static_cast<size_t>(i)] = "cloth";
-    return s;
-}
-
 std::vector<std::shared_ptr<AudioClip>> AllSounds() {
     std::vector<std::shared_ptr<AudioClip>> clips;
     std::error_code ec;
@@ -239,7 +227,6 @@ void BuildCreativeScene() {
     auto* io = rig.body->AddComponent<PlayerIO>([&](PlayerIO& p) {
         p.retDel = rig.retDel;
         p.retAdd = rig.retAdd;
-        p.blockSounds = BlockSounds();
         p.hotbarBlocks = {5, 13, 14, 15, 5, 23, 24, 1, 2};
     });
     auto* controller = rig.body->AddComponent<PlayerController>([&](PlayerController& c) { c.cam = rig.camera->transform(); });

@@ -16,6 +16,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
 #include "player/AddReticule.h"
+#include "world/BlockFacts.h"
 #include "world/Chunk.h"
 
 namespace scenes {
@@ -138,7 +139,11 @@ std::shared_ptr<Texture2D> CrumbTexture(int id) {
 
 std::vector<std::shared_ptr<Texture2D>> CrumbTextures() {
     std::vector<std::shared_ptr<Texture2D>> textures;
-    for (int id = 1; id <= 29; ++id) textures.push_back(CrumbTexture(id));
+    for (int id = 1; id < 256; ++id)
+        if (blocks::Facts(static_cast<uint8_t>(id)).crumbs) {
+            textures.resize(static_cast<size_t>(id));
+            textures.back() = CrumbTexture(id);
+        }
     return textures;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "scenes/GameWorldKit.h"
+#include "world/BlockFacts.h"
 
 namespace scenes {
 
@@ -98,7 +99,7 @@ void ViewerControls::Burst(glm::ivec3 cell) {
         p.setSharedMaterial(particleMaterial);
     });
     uint8_t id = world->grid().GetBlock(cell.x, cell.y, cell.z);
-    if (id > 0 && id < 30) ps->material()->setMainTexture(CrumbTexture(id));
+    if (blocks::Facts(id).crumbs) ps->material()->setMainTexture(CrumbTexture(id));
 }
 
 const std::shared_ptr<engine::Texture2D>& ViewerControls::CrumbTexture(uint8_t id) {

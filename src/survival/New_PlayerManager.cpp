@@ -18,6 +18,7 @@
 #include "host/Constant.h"
 #include "items/New_BagManager.h"
 #include "player/PlayerIO.h"
+#include "world/BlockFacts.h"
 #include "world/World.h"
 
 using engine::Input;
@@ -30,14 +31,12 @@ bool Creative() { return engine::Settings::GetInt("GameMode", 0) == 1; }
 
 void New_PlayerManager::Awake() {
     instance = this;
-    blockMiningTimes = {{0, 0.8f},  {1, 1.8f},  {2, 2.2f},  {3, 5},    {5, 5},    {6, 2.5f},  {7, 6},    {13, 3.5f},
-                        {14, 1.5f}, {15, 3.5f}, {16, 3},    {17, 2.8f}, {18, 5.5f}, {19, 15},  {20, 3.2f}, {21, 4},
-                        {23, 7},    {24, 7},    {25, 6.5f}, {26, 7.5f}, {27, 1.8f}, {28, 6}};
+    for (int id = 0; id < 256; ++id) blockMiningTimes[id] = blocks::MiningTime(id);
 }
 
 float New_PlayerManager::GetBlockMiningTime(int blockId) const {
     auto it = blockMiningTimes.find(blockId);
-    return it == blockMiningTimes.end() ? 2.5f : it->second;
+    return it == blockMiningTimes.end() ? blocks::kDefaultMiningTime : it->second;
 }
 
 float New_PlayerManager::GetCurrentMiningTime() {

@@ -1,7 +1,6 @@
 #pragma once
-// Where each block id finds its pictures in the 8 x 8 texture atlas.
-#include <cstdint>
-
+// Tiles of the 8 x 8 block texture atlas. Which block uses which tile is a block fact
+// (world/BlockFacts.h).
 #include <glm/vec2.hpp>
 
 // Lower-left corners (u, v) of a block's tiles: sides, top and bottom.
@@ -15,8 +14,10 @@ namespace atlas {
 
 inline constexpr float kTileSize = 0.125f;
 
-// The tiles of an id; ids without their own entry use the default tile (0, 0.875). The
-// entries of all 256 ids lie in one table in id order, starting at TilesOf(0).
-const BlockTiles& TilesOf(uint8_t id);
+// The tile in a column (from the left) and a row (from the top).
+constexpr glm::vec2 Tile(int column, int row) { return {column * kTileSize, 0.875f - row * kTileSize}; }
+
+// The tile every id without pictures of its own uses.
+inline constexpr glm::vec2 kDefaultTile = Tile(0, 0);
 
 }  // namespace atlas

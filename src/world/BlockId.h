@@ -1,5 +1,5 @@
 #pragma once
-// Block ids: one byte per grid cell; 0 is air. Ids 1..128 are cubes, 129..255 crossed sprites.
+// Block ids: one byte per grid cell; 0 is air. What each id is lies in world/BlockFacts.h.
 #include <cstdint>
 
 enum class BlockId : uint8_t {
@@ -49,13 +49,5 @@ namespace blocks {
 
 // The raw byte of an id, for writing into the grid.
 constexpr uint8_t Id(BlockId id) { return static_cast<uint8_t>(id); }
-
-// Highest id drawn as a cube; everything above is a crossed sprite.
-inline constexpr uint8_t kLastCubeId = 128;
-// Ids above this lose their cell when the block under them is removed.
-inline constexpr uint8_t kLastSupportingId = 28;
-
-constexpr bool IsSprite(uint8_t id) { return id > kLastCubeId; }
-constexpr bool NeedsSupport(uint8_t id) { return id > kLastSupportingId; }
 
 }  // namespace blocks

@@ -10,6 +10,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/platform/Debug.h"
 #include "engine/render/MeshFilter.h"
+#include "world/BlockFacts.h"
 #include "world/ChunkMesher.h"
 #include "world/World.h"
 
@@ -99,7 +100,7 @@ void Chunk::CloseMeshTarget() {
 }
 
 bool Chunk::IsAirBlock(int x, int y, int z) const {
-    return ChunkMesher::IsSeeThrough(CellAt(x, y, z), world ? world->gMode : GraphicsMode::Fancy);
+    return blocks::Facts(CellAt(x, y, z)).SeeThrough(world ? world->gMode : GraphicsMode::Fancy);
 }
 
 void Chunk::SetBlock(int x, int y, int z, uint8_t block) {

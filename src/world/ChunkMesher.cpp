@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "world/BlockAtlas.h"
+#include "world/BlockFacts.h"
 #include "world/ByteLanes.h"
 
 namespace {
@@ -16,6 +16,34 @@ using namespace bytelanes;
 enum class Tile : uint8_t { Side, Top, Bottom };
 constexpr float e = atlas::kTileSize;
 constexpr uint8_t kSpriteBit = 1 << 6;
+constexpr uint8_t kCubeBit = 1 << 7;
+constexpr uint8_t kAllFaces = 63;
+
+// What the face loops need of each id, derived from the block facts once: per graphics mode
+// a class byte (all six face bits when the id lets the faces behind it show, kCubeBit for a
+// cube, kSpriteBit for a sprite), and the atlas tiles packed tight.
+struct MeshLookups {
+    std::array<std::array<uint8_t, 256>, 3> cls;
+    std::array<BlockTiles, 256> tiles;
+};
+
+MeshLookups DeriveLookups() {
+    MeshLookups l{};
+    for (int id = 0; id < 256; ++id) {
+        const BlockFacts& f = blocks::Facts(static_cast<uint8_t>(id));
+        for (GraphicsMode mode : {GraphicsMode::Fast, GraphicsMode::Fancy, GraphicsMode::Insane})
+            l.cls[static_cast<size_t>(mode)][static_cast<size_t>(id)] =
+                static_cast<uint8_t>((f.SeeThrough(mode) ? kAllFaces : 0) | (f.IsCube() ? kCubeBit : 0) |
+                                     (f.IsSprite() ? kSpriteBit : 0));
+        l.tiles[static_cast<size_t>(id)] = f.tiles;
+    }
+    return l;
+}
+
+const MeshLookups& Lookups() {
+    static const MeshLookups lookups = DeriveLookups();
+    return lookups;
+}
 
 // One quad: corners A = start, B = start + offset1, C = start + offset2, D = start + both,
 // relative to the cell's corner p; uv offsets from the tile corner; the cell whose sky decides
@@ -208,17 +236,13 @@ bool ChunkMesher::InsideIsEmpty() const {
 void ChunkMesher::MarkFaces(GraphicsMode mode) {
     const int S = size_, P = padded_;
     const size_t total = cells_.size();
-    air_.resize(total + kLanes);
-    const uint8_t leaves = mode == GraphicsMode::Fast ? 0 : 14;
-    size_t i = 0;
-    for (; i + kLanes <= total; i += kLanes) {
-        Lanes c = Load(&cells_[i]);
-        Store(&air_[i], Lanes((c == 0) | (c > 128) | (c == leaves)));
-    }
-    for (; i < total; ++i) air_[i] = IsSeeThrough(cells_[i], mode) ? 0xFF : 0;
+    const uint8_t* cls = Lookups().cls[static_cast<size_t>(mode)].data();
+    cls_.resize(total + kLanes);
+    for (size_t i = 0; i < total; ++i) cls_[i] = cls[cells_[i]];
 
     faces_.assign(static_cast<size_t>(S) * S * S + kLanes, 0);
     const size_t dx = static_cast<size_t>(P) * P, dy = P;
+    const Lanes zero = {};
     for (int y = 0; y < S; ++y) {
         for (int x = 0; x < S; ++x) {
             const size_t row = (static_cast<size_t>(x + 1) * P + (y + 1)) * P + 1;
@@ -226,22 +250,18 @@ void ChunkMesher::MarkFaces(GraphicsMode mode) {
             int z = 0;
             for (; z + kLanes <= S; z += kLanes) {
                 const size_t c = row + z;
-                Lanes id = Load(&cells_[c]);
-                Lanes cube = (id != 0) & (id <= 128);
-                Lanes open = (Load(&air_[c - dy]) & 1) | (Load(&air_[c + dy]) & 2) | (Load(&air_[c - dx]) & 4) |
-                             (Load(&air_[c + dx]) & 8) | (Load(&air_[c - 1]) & 16) | (Load(&air_[c + 1]) & 32);
-                Store(out + z, (cube & open) | ((id > 128) & kSpriteBit));
+                const Lanes self = Load(&cls_[c]);
+                const Lanes cube = Lanes((self & kCubeBit) != zero);
+                const Lanes open = (Load(&cls_[c - dy]) & 1) | (Load(&cls_[c + dy]) & 2) | (Load(&cls_[c - dx]) & 4) |
+                                   (Load(&cls_[c + dx]) & 8) | (Load(&cls_[c - 1]) & 16) | (Load(&cls_[c + 1]) & 32);
+                Store(out + z, (cube & open) | (self & kSpriteBit));
             }
             for (; z < S; ++z) {
                 const size_t c = row + z;
-                uint8_t id = cells_[c];
-                if (id == 0) continue;
-                if (id > 128) {
-                    out[z] = kSpriteBit;
-                    continue;
-                }
-                out[z] = (air_[c - dy] & 1) | (air_[c + dy] & 2) | (air_[c - dx] & 4) | (air_[c + dx] & 8) |
-                         (air_[c - 1] & 16) | (air_[c + 1] & 32);
+                const uint8_t self = cls_[c];
+                const uint8_t open = (cls_[c - dy] & 1) | (cls_[c + dy] & 2) | (cls_[c - dx] & 4) | (cls_[c + dx] & 8) |
+                                     (cls_[c - 1] & 16) | (cls_[c + 1] & 32);
+                out[z] = static_cast<uint8_t>(((self & kCubeBit) ? open : 0) | (self & kSpriteBit));
             }
         }
     }
@@ -403,7 +423,7 @@ void ChunkMesher::Emit(const ChunkColors& colors, ChunkMeshData& out) {
         for (int shaded = 0; shaded < 2; ++shaded) palette[f][shaded] = FaceColor32(faceColour[f], colors.shade, shaded);
 
     const FaceShading shading{tops_.data(), P, origin_.y, palette};
-    const BlockTiles* tileTable = &atlas::TilesOf(0);
+    const BlockTiles* tileTable = Lookups().tiles.data();
     Writer w(out);
     QuadCursor at;
     for (int y = 0; y < S; ++y) {

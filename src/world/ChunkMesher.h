@@ -17,11 +17,6 @@ public:
     void Build(const BlockGrid& grid, glm::ivec3 origin, int size, GraphicsMode mode, const ChunkColors& colors,
                ChunkMeshData& out);
 
-    // See-through for face culling: air, sprites, and leaves except in the Fast mode.
-    static bool IsSeeThrough(uint8_t id, GraphicsMode mode) {
-        return id == 0 || id > 128 || (id == 14 && mode != GraphicsMode::Fast);
-    }
-
 private:
     void ReadCells(const BlockGrid& grid);
     bool InsideIsEmpty() const;
@@ -35,7 +30,7 @@ private:
     int size_ = 0;
     int padded_ = 0;
     std::vector<uint8_t> cells_;  // (size + 2)^3, one cell of border all round
-    std::vector<uint8_t> air_;    // 0xFF where cells_ is see-through
+    std::vector<uint8_t> cls_;    // class byte per cell of cells_, see MeshLookups
     std::vector<uint8_t> faces_;  // size^3 in y, x, z order: bits 0-5 cube faces, bit 6 sprite
     std::vector<int> tops_;       // per border-padded column: what shades it, see ReadTops
     std::vector<uint8_t> row_;

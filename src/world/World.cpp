@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Text.h"
+#include "world/BlockFacts.h"
 #include "world/BlockId.h"
 #include "world/Chunk.h"
 #include "world/TerrainGenerator.h"
@@ -110,12 +111,11 @@ void World::PlaceBlock(int x, int y, int z, uint8_t block) {
     bool inside = x >= 0 && y >= 0 && z >= 0 && x < worldBlockWidth() && y < worldBlockHeight() && z < worldBlockWidth();
     if (!inside || !world) return;
     const uint8_t current = GetBlock(x, y, z);
-    const uint8_t bedrock = blocks::Id(BlockId::Bedrock);
-    if (block == 0 && current != 0 && current != bedrock && current < 30) SpawnBreakParticles(x, y, z, current);
-    if (current == bedrock) return;
+    if (block == 0 && blocks::Facts(current).crumbs) SpawnBreakParticles(x, y, z, current);
+    if (current == blocks::Id(BlockId::Bedrock)) return;
     TrySetBlock(x, y, z, block);
-    // A plant (or any id above 28) loses its support with the block under it.
-    if (block == 0 && y <= worldBlockHeight() - 1 && blocks::NeedsSupport(GetBlock(x, y + 1, z)))
+    // A plant loses its support with the block under it.
+    if (block == 0 && y <= worldBlockHeight() - 1 && blocks::Facts(GetBlock(x, y + 1, z)).needsSupport)
         TrySetBlock(x, y + 1, z, 0);
 }
 

@@ -9,7 +9,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Texture2D.h"
-#include "world/BlockAtlas.h"
+#include "world/BlockFacts.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST_F(AtlasTest, IsEightByEightTilesOfSixteenPixels) {
 TEST_F(AtlasTest, EveryCubeTileIsOpaqueButTheLeavesWhichHaveHalfTransparentHoles) {
     ASSERT_TRUE(atlas);
     for (int id = 1; id <= 28; ++id) {
-        const BlockTiles& t = atlas::TilesOf(static_cast<uint8_t>(id));
+        const BlockTiles& t = blocks::Facts(static_cast<uint8_t>(id)).tiles;
         for (glm::vec2 uv : {t.side, t.top, t.bottom}) {
             SCOPED_TRACE("id " + std::to_string(id) + " tile (" + std::to_string(uv.x) + ", " + std::to_string(uv.y) + ")");
             Tile tile = TileAt(*atlas, uv);
@@ -73,7 +73,7 @@ TEST_F(AtlasTest, PlantSpritesAreCutOutOnAClearBackground) {
     ASSERT_TRUE(atlas);
     for (int id = 129; id <= 136; ++id) {
         SCOPED_TRACE(id);
-        Tile tile = TileAt(*atlas, atlas::TilesOf(static_cast<uint8_t>(id)).side);
+        Tile tile = TileAt(*atlas, blocks::Facts(static_cast<uint8_t>(id)).tiles.side);
         EXPECT_GT(tile.transparent, 60);
         EXPECT_GT(tile.opaque, 15);
     }
@@ -84,7 +84,7 @@ TEST_F(AtlasTest, TilesOfDifferentPlacesDifferAndEachHasTexture) {
     std::set<std::pair<float, float>> places;
     for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 129,
                    130, 131, 132, 133, 134, 135, 136}) {
-        const BlockTiles& t = atlas::TilesOf(static_cast<uint8_t>(id));
+        const BlockTiles& t = blocks::Facts(static_cast<uint8_t>(id)).tiles;
         for (glm::vec2 uv : {t.side, t.top, t.bottom}) places.insert({uv.x, uv.y});
     }
     std::vector<Tile> tiles;

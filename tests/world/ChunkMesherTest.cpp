@@ -203,6 +203,26 @@ TEST(ChunkMesherWorld, GeneratedChunksMatchTheReferenceInEveryMode) {
     EXPECT_GT(faces, 10000u);
 }
 
+// The mesher's lookups come from the block facts; every id, the unused ones included, must
+// mesh as the plain per-id rules do, in every mode.
+TEST(ChunkMesherWorld, EveryIdMatchesTheReferenceInEveryMode) {
+    BlockGrid grid(48, 48);
+    engine::Random::InitState(11);
+    for (int x = 8; x < 40; ++x)
+        for (int y = 8; y < 40; ++y)
+            for (int z = 8; z < 40; ++z)
+                if (engine::Random::Range(0, 3) == 0) grid.TrySetBlock(x, y, z, static_cast<uint8_t>(engine::Random::Range(1, 256)));
+    ChunkMesher mesher;
+    ChunkMeshData mesh;
+    for (GraphicsMode mode : {GraphicsMode::Fast, GraphicsMode::Fancy, GraphicsMode::Insane})
+        for (glm::ivec3 origin : {glm::ivec3(16, 16, 16), glm::ivec3(0, 16, 16), glm::ivec3(16, 32, 32)}) {
+            mesher.Build(grid, origin, kChunk, mode, TestColors(), mesh);
+            reference::Chunk ref(grid, origin, kChunk, mode, TestColors());
+            ASSERT_TRUE(mesh == ref.Regenerate()) << "mode " << static_cast<int>(mode);
+            EXPECT_GT(mesh.renderFaceCount(), 1000u);
+        }
+}
+
 TEST(ChunkMesherSize, ChunkSizesOtherThanSixteenWork) {
     BlockGrid grid(40, 40);
     for (int x = 0; x < 40; ++x)

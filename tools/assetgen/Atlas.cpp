@@ -4,7 +4,7 @@
 
 #include "BlockArt.h"
 #include "Pictures.h"
-#include "world/BlockAtlas.h"
+#include "world/BlockFacts.h"
 
 namespace assetgen {
 namespace {
@@ -26,7 +26,7 @@ Canvas BuildAtlas() {
     for (int id = 1; id < 256; ++id) {
         auto block = static_cast<uint8_t>(id);
         if (!HasArt(block)) continue;
-        const BlockTiles& t = atlas::TilesOf(block);
+        const BlockTiles& t = blocks::Facts(block).tiles;
         for (auto [uv, face] : {std::pair{t.side, Face::Side}, {t.top, Face::Top}, {t.bottom, Face::Bottom}}) {
             glm::ivec2 p = TilePixel(uv);
             if (!painted.insert({p.x, p.y}).second) continue;
@@ -39,8 +39,9 @@ Canvas BuildAtlas() {
 std::vector<NamedPicture> ParticlePictures() {
     std::vector<NamedPicture> out;
     // The world gives particle texture i to block id i + 1, for every id a break can show.
-    for (int id = 1; id < 30; ++id)
-        out.emplace_back("textures/particles/block_" + std::to_string(id), PaintTile(static_cast<uint8_t>(id), Face::Side));
+    for (int id = 1; id < 256; ++id)
+        if (blocks::Facts(static_cast<uint8_t>(id)).crumbs)
+            out.emplace_back("textures/particles/block_" + std::to_string(id), PaintTile(static_cast<uint8_t>(id), Face::Side));
     Canvas dust(16, 16);
     dust.Disc({8, 8}, 7, Hex(0xffffff, 0.35f));
     dust.Disc({8, 8}, 4.5f, Hex(0xffffff, 0.5f));

@@ -5,6 +5,7 @@
 
 #include "BlockArt.h"
 #include "Pictures.h"
+#include "world/BlockFacts.h"
 
 namespace assetgen {
 namespace {
@@ -163,7 +164,7 @@ std::vector<NamedPicture> IconPictures() {
     for (int id = 1; id < 256; ++id) {
         auto block = static_cast<uint8_t>(id);
         if (!HasArt(block)) continue;
-        out.emplace_back("textures/icons/block_" + std::to_string(id), id > 128 ? FlatIcon(block) : BlockIcon(block));
+        out.emplace_back("textures/icons/block_" + std::to_string(id), blocks::Facts(block).IsSprite() ? FlatIcon(block) : BlockIcon(block));
     }
     struct Material {
         const char* name;
