@@ -12,7 +12,8 @@
 //
 // Both write compact text and read any JSON text as it streams past (no document tree):
 // members by name in any order (missing ones keep their defaults, unknown ones are
-// ignored), and throw JsonError for text that does not parse or has the wrong shape.
+// ignored), and throw JsonError for text that does not parse, has the wrong shape or
+// names a member twice.
 #include <string>
 #include <string_view>
 

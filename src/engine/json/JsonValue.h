@@ -1,6 +1,7 @@
 #pragma once
 // Writing and reading one value of any supported type; the two serialisers differ only
 // in the Policy they pass (see Json.h).
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -120,21 +121,35 @@ void WriteRecord(Writer& writer, const T& record) {
 }
 
 // Members are matched by name; missing ones keep their value, unknown ones are ignored.
-// A member that stands twice is read twice; the last one wins.
+// A member that stands twice makes the record unreadable: which of the two was meant cannot be
+// told, and reading either would silently drop the other (a second "map" would drop the world).
 template <class Policy, class T>
 void ReadRecord(Reader& reader, T& record, const Path& path) {
     if (reader.Peek() != Reader::Kind::Object) FailShape(reader, path, "an object");
+    std::vector<bool> fieldSeen;
+    std::vector<std::string> unknownSeen;
     std::string key;
     for (std::size_t i = 0; reader.NextMember(i, key); ++i) {
+        std::size_t index = 0;
         bool matched = false;
         T::BwJsonVisitFields(record, [&](const char* name, auto& field) {
             using Field = std::remove_cvref_t<decltype(field)>;
-            if (matched || key != name) return;
+            if (matched || key != name) {
+                ++index;
+                return;
+            }
             matched = true;
+            if (index >= fieldSeen.size()) fieldSeen.resize(index + 1);
+            if (fieldSeen[index]) Fail(Path(path, name), "the member stands twice");
+            fieldSeen[index] = true;
             if constexpr (Policy::kSkipsDatesAndMaps && detail::SkippedByRecords<Field>) reader.Skip();
             else ReadValue<Policy>(reader, field, Path(path, name));
         });
-        if (!matched) reader.Skip();
+        if (matched) continue;
+        if (std::find(unknownSeen.begin(), unknownSeen.end(), key) != unknownSeen.end())
+            Fail(Path(path, key.c_str()), "the member stands twice");
+        unknownSeen.push_back(key);
+        reader.Skip();
     }
     if constexpr (Policy::kSkipsDatesAndMaps) {
         T::BwJsonVisitFields(record, [](const char*, auto& field) {

@@ -125,6 +125,9 @@ TEST(JsonGeneralTest, BadTextThrowsJsonErrorNamingThePlace) {
         {R"({"xPos":1e300})", "xPos: 1e+300 is out of range"},
         {R"({"xPos":"fast"})", "xPos: expected a number, found string"},
         {R"({"xPos":null})", "xPos: expected a number, found null"},
+        // A second map before the closing brace must not replace the first one.
+        {R"({"map":[[[1,2]]],"music":true,"map":[]})", "map: the member stands twice"},
+        {R"({"future":1,"music":true,"future":{}})", "future: the member stands twice"},
     };
     for (const auto& c : cases) {
         try {

@@ -101,6 +101,8 @@ TEST(JsonRecordTest, BadTextThrowsJsonErrorNamingThePlace) {
          "itemList[1].count: expected an integer, found string"},
         {R"({"itemList":[{"itemName":3}]})", "itemList[0].itemName: expected a string, found number"},
         {R"({"itemList":[7]})", "itemList[0]: expected an object, found number"},
+        {R"({"itemList":[{"itemName":"a","count":1,"count":20}]})", "itemList[0].count: the member stands twice"},
+        {R"({"itemList":[],"itemList":[{"itemName":"a"}]})", "itemList: the member stands twice"},
     };
     for (const auto& c : cases) {
         try {
