@@ -17,6 +17,8 @@ struct State {
     std::mutex mutex;
     std::unique_ptr<SettingsDatabase> db;
     bool fileBacked = false;
+    // Why this run's changes cannot reach the disk; empty while they can.
+    std::string notSaving;
 };
 
 State& TheState() {
@@ -69,28 +71,47 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path& aside) 
     return true;
 }
 
-std::unique_ptr<SettingsDatabase> OpenReplacingBadFile(const std::filesystem::path& file) {
+struct Opened {
+    std::unique_ptr<SettingsDatabase> db;  // null: the in-memory store starts on first use
+    std::string notSaving;
+};
+
+// The file may be fine but this user cannot write it: leave it exactly as it is, play on
+// with what can be read from it, and save nothing.
+Opened ReadWithoutSaving(const std::filesystem::path& file, const std::string& why) {
+    Opened opened{OpenInMemory(), "the settings file cannot be written: " + why};
+    int copied = opened.db && Exists(file) ? opened.db->CopyReadableFrom(file.string()) : -1;
+    std::string read = copied >= 0 ? "read " + std::to_string(copied) + " settings from it"
+                       : Exists(file) ? "nothing could be read from it"
+                                      : "there is none yet";
+    Debug::LogError("Settings: " + file.string() + " cannot be written (" + why + "); the file is left untouched, " +
+                    read + ", and the game plays on without saving");
+    return opened;
+}
+
+Opened OpenSettingsFile(const std::filesystem::path& file) {
     try {
-        return std::make_unique<SettingsDatabase>(file.string());
+        return {std::make_unique<SettingsDatabase>(file.string()), ""};
     } catch (const SettingsDatabase::OpenError& e) {
+        if (e.IsPermissionProblem()) return ReadWithoutSaving(file, e.what());
         if (!e.FileIsBad() || !Exists(file)) {
             Debug::LogError("Settings: cannot open " + file.string() + " (" + e.what() + "); settings will not be kept");
-            return nullptr;
+            return {nullptr, std::string("the settings file cannot be opened: ") + e.what()};
         }
         std::filesystem::path aside;
         if (!MoveAside(file, aside)) {
             Debug::LogError("Settings: " + file.string() + " is unusable (" + e.what() +
                             ") and cannot be moved aside; settings will not be kept");
-            return nullptr;
+            return {nullptr, std::string("the settings file is unusable: ") + e.what()};
         }
         Debug::LogError("Settings: " + file.string() + " is not a usable settings database (" + e.what() +
                         "); moved it to " + aside.string() + " and started with empty settings");
     }
     try {
-        return std::make_unique<SettingsDatabase>(file.string());
+        return {std::make_unique<SettingsDatabase>(file.string()), ""};
     } catch (const SettingsDatabase::OpenError& e) {
         Debug::LogError("Settings: cannot create " + file.string() + " (" + e.what() + "); settings will not be kept");
-        return nullptr;
+        return {nullptr, std::string("the settings file cannot be created: ") + e.what()};
     }
 }
 
@@ -120,8 +141,10 @@ bool Settings::Open(const std::filesystem::path& dataDir) {
     state.db.reset();
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
-    state.db = OpenReplacingBadFile(dataDir / kFileName);
-    state.fileBacked = state.db != nullptr;
+    Opened opened = OpenSettingsFile(dataDir / kFileName);
+    state.db = std::move(opened.db);
+    state.notSaving = std::move(opened.notSaving);
+    state.fileBacked = state.notSaving.empty();
     return state.fileBacked;
 }
 
@@ -130,6 +153,7 @@ void Settings::Close() {
     std::lock_guard lock(state.mutex);
     state.db.reset();
     state.fileBacked = false;
+    state.notSaving.clear();
 }
 
 bool Settings::IsOpen() {
@@ -148,6 +172,10 @@ std::string Settings::GetString(const std::string& key, const std::string& defau
     return Read(key, defaultValue);
 }
 
+std::optional<Settings::StoredText> Settings::GetText(const std::string& key) {
+    return WithStore(std::optional<StoredText>(), [&](SettingsDatabase& db) { return db.GetText(key); });
+}
+
 bool Settings::SetInt(const std::string& key, int value) {
     return WithStore(false, [&](SettingsDatabase& db) { return db.Set(key, value); });
 }
@@ -164,7 +192,21 @@ bool Settings::DeleteAll() {
     return WithStore(false, [](SettingsDatabase& db) { return db.DeleteAll(); });
 }
 bool Settings::Save() {
+    if (IsNotSaving()) return false;
     return WithStore(false, [](SettingsDatabase& db) { return db.Flush(); });
+}
+
+bool Settings::IsNotSaving() {
+    State& state = TheState();
+    std::lock_guard lock(state.mutex);
+    return !state.notSaving.empty();
+}
+
+std::string Settings::LastError() {
+    State& state = TheState();
+    std::lock_guard lock(state.mutex);
+    if (!state.notSaving.empty()) return state.notSaving;
+    return state.db ? state.db->LastError() : std::string();
 }
 
 }  // namespace engine

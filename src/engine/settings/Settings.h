@@ -4,7 +4,10 @@
 // at Save (or Close); a crash loses at most the changes since then, never part of a
 // value. Used before Open, the store is a private in-memory one.
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "engine/settings/SettingsDatabase.h"
 
 namespace engine {
 
@@ -12,8 +15,10 @@ class Settings {
 public:
     // Opens (or creates) dataDir/settings.db, closing any store open before. A file
     // that is not a usable database is logged, moved aside to settings.db.bad-<time>
-    // and replaced by an empty one. False when no file could be opened; the store is
-    // then in memory for this run.
+    // and replaced by an empty one. A file this user may not write (permissions, a
+    // read-only medium) is left untouched: what can be read from it is copied into memory
+    // and nothing is saved this run. False when no file could be opened for writing; the
+    // store is then in memory for this run and Save fails, saying why.
     static bool Open(const std::filesystem::path& dataDir);
     // Saves and closes; later use starts a fresh in-memory store.
     static void Close();
@@ -26,6 +31,12 @@ public:
     static float GetFloat(const std::string& key, float defaultValue = 0);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
 
+    // For a caller that must not take a value it cannot read for a missing one (a save
+    // record): absent only when the key is. A value stored as an int or float, or damaged,
+    // comes back as text with `unreadable` saying why, so that it can be kept aside.
+    using StoredText = SettingsDatabase::StoredText;
+    static std::optional<StoredText> GetText(const std::string& key);
+
     // Each replaces whatever the key held, whatever its type. False (and logged) on failure.
     static bool SetInt(const std::string& key, int value);
     static bool SetFloat(const std::string& key, float value);
@@ -33,8 +44,14 @@ public:
     static bool DeleteKey(const std::string& key);
     static bool DeleteAll();
 
-    // Writes every change so far to disk.
+    // Writes every change so far to disk. False (and logged) when it cannot, and always
+    // while IsNotSaving.
     static bool Save();
+    // True when Open could not get a file it may write: changes last only this run.
+    static bool IsNotSaving();
+    // Why the last change or Save failed, in words for the player ("the disk is full"),
+    // or why nothing is saved this run; empty while nothing went wrong.
+    static std::string LastError();
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -36,6 +38,16 @@ std::optional<SettingsDatabase::Value> ReadValue(sqlite3_stmt* row) {
     return std::nullopt;
 }
 
+// Why a row read as a string is not one, in words for a log line.
+std::string WhyNotText(sqlite3_stmt* row) {
+    switch (sqlite3_column_int(row, 0)) {
+        case static_cast<int>(Kind::Int): return "it is stored as an integer";
+        case static_cast<int>(Kind::Float): return "it is stored as a number";
+        case static_cast<int>(Kind::String): return "its stored text is damaged";
+        default: return "it is stored with an unknown type " + std::to_string(sqlite3_column_int(row, 0));
+    }
+}
+
 void BindValue(sqlite3_stmt* statement, const SettingsDatabase::Value& value) {
     sqlite3_bind_int(statement, 2, static_cast<int>(value.index()));
     if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int(statement, 3, *i);
@@ -49,19 +61,73 @@ void BindValue(sqlite3_stmt* statement, const SettingsDatabase::Value& value) {
 void BindKey(sqlite3_stmt* statement, const std::string& key) {
     sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
+
+bool IsPermissionErrno(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// What the last failure on db means for the player's settings, in words: the log line and the
+// on-screen notice say this rather than SQLite's terse text.
+std::string Describe(sqlite3* db) {
+    const int code = sqlite3_extended_errcode(db);
+    switch (code) {
+        case SQLITE_BUSY_SNAPSHOT: return "another program changed the settings file after this game read it";
+        case SQLITE_READONLY_DIRECTORY:
+        case SQLITE_READONLY_CANTINIT:
+        case SQLITE_READONLY_CANTLOCK: return "the folder of the settings file is read-only";
+        default: break;
+    }
+    const int error = sqlite3_system_errno(db);
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "another program holds the settings file locked";
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_READONLY: return "the settings file is read-only";
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            if (error == ENOSPC) return "the disk is full";
+            if (error == EROFS) return "the medium is read-only";
+            if (error == EACCES || error == EPERM) return "permission denied";
+            if (error != 0) return std::string(sqlite3_errmsg(db)) + " (" + std::strerror(error) + ")";
+            if ((code & 0xff) == SQLITE_IOERR) return "the settings file could not be written (disk I/O error)";
+            break;
+        default: break;
+    }
+    return sqlite3_errmsg(db);
+}
+
+// A file path as an SQLite URI, so that ATTACH can add options such as mode=ro.
+std::string FileUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/._-~", c)) {
+            uri += static_cast<char>(c);
+            continue;
+        }
+        uri += '%';
+        uri += kHex[c >> 4];
+        uri += kHex[c & 15];
+    }
+    return uri;
+}
 }  // namespace
 
 static_assert(std::is_same_v<std::variant_alternative_t<static_cast<int>(Kind::Int), SettingsDatabase::Value>, int>);
 static_assert(std::is_same_v<std::variant_alternative_t<static_cast<int>(Kind::Float), SettingsDatabase::Value>, float>);
 static_assert(std::is_same_v<std::variant_alternative_t<static_cast<int>(Kind::String), SettingsDatabase::Value>, std::string>);
 
+bool SettingsDatabase::OpenError::IsPermissionProblem() const {
+    if (code == SQLITE_READONLY) return true;
+    return (code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_PERM) && IsPermissionErrno(systemError);
+}
+
 bool SettingsDatabase::OpenError::FileIsBad() const {
+    if (IsPermissionProblem()) return false;
     switch (code) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_CANTOPEN:
         case SQLITE_IOERR:
-        case SQLITE_PERM:
         case SQLITE_FORMAT:
         case SQLITE_ERROR:  // a foreign table of the same name
             return true;
@@ -74,11 +140,19 @@ void SettingsDatabase::Deleter::operator()(sqlite3* db) const { sqlite3_close(db
 void SettingsDatabase::Deleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 SettingsDatabase::SettingsDatabase(const std::string& path) {
+    const bool inMemory = path == ":memory:";
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // URIs only in memory, where CopyReadableFrom attaches a file read-only by one.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (inMemory ? SQLITE_OPEN_URI : 0);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     db_.reset(db);
-    if (rc != SQLITE_OK) throw OpenError(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    Configure(path == ":memory:");
+    if (rc != SQLITE_OK) {
+        if (!db) throw OpenError(rc, sqlite3_errstr(rc));
+        Fail();
+    }
+    // SQLite quietly opens a file it may not write read-only; every save would then fail.
+    if (sqlite3_db_readonly(db_.get(), "main") == 1) throw OpenError(SQLITE_READONLY, "the settings file is read-only");
+    Configure(inMemory);
     if (sqlite3_exec(db_.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
 }
 
@@ -118,17 +192,20 @@ void SettingsDatabase::Configure(bool inMemory) {
     sqlite3_exec(db_.get(), "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
 }
 
-void SettingsDatabase::Fail() { throw OpenError(sqlite3_errcode(db_.get()), sqlite3_errmsg(db_.get())); }
+void SettingsDatabase::Fail() {
+    throw OpenError(sqlite3_errcode(db_.get()), Describe(db_.get()), sqlite3_system_errno(db_.get()));
+}
 
 SettingsDatabase::Statement SettingsDatabase::Prepare(const char* sql) {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-    if (rc != SQLITE_OK) throw OpenError(rc, sqlite3_errmsg(db_.get()));
+    if (rc != SQLITE_OK) Fail();
     return Statement(statement);
 }
 
 void SettingsDatabase::Report(const char* action) {
-    Debug::LogError(std::string("Settings: could not ") + action + ": " + sqlite3_errmsg(db_.get()));
+    lastError_ = Describe(db_.get());
+    Debug::LogError(std::string("Settings: could not ") + action + ": " + lastError_);
 }
 
 // SQLite rolls a transaction back by itself after some errors (disk full, I/O);
@@ -141,6 +218,13 @@ void SettingsDatabase::ReopenTransactionIfLost() {
 
 bool SettingsDatabase::Run(sqlite3_stmt* statement, const char* action) {
     int rc = sqlite3_step(statement);
+    // Another program committed after this transaction first read. Nothing is written in it
+    // yet (it would hold the write lock otherwise), so starting afresh loses nothing.
+    if (rc == SQLITE_BUSY && sqlite3_extended_errcode(db_.get()) == SQLITE_BUSY_SNAPSHOT &&
+        sqlite3_txn_state(db_.get(), "main") == SQLITE_TXN_READ) {
+        sqlite3_reset(statement);
+        if (Exec("ROLLBACK", "restart a transaction") && Exec("BEGIN", "begin a transaction")) rc = sqlite3_step(statement);
+    }
     if (rc != SQLITE_DONE) Report(action);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
@@ -173,6 +257,27 @@ std::optional<SettingsDatabase::Value> SettingsDatabase::Get(const std::string& 
     return value;
 }
 
+std::optional<SettingsDatabase::StoredText> SettingsDatabase::GetText(const std::string& key) {
+    BindKey(get_.get(), key);
+    int rc = sqlite3_step(get_.get());
+    std::optional<StoredText> stored;
+    if (rc == SQLITE_ROW) {
+        stored.emplace();
+        auto value = ReadValue(get_.get());
+        if (value && std::holds_alternative<std::string>(*value)) {
+            stored->text = std::get<std::string>(std::move(*value));
+        } else {
+            stored->unreadable = WhyNotText(get_.get());
+            if (const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(get_.get(), 1)))
+                stored->text.assign(raw, static_cast<std::size_t>(sqlite3_column_bytes(get_.get(), 1)));
+        }
+    } else if (rc != SQLITE_DONE) {
+        Report("read a setting");
+    }
+    sqlite3_reset(get_.get());
+    return stored;
+}
+
 bool SettingsDatabase::Set(const std::string& key, const Value& value) {
     BindKey(set_.get(), key);
     BindValue(set_.get(), value);
@@ -185,6 +290,34 @@ bool SettingsDatabase::Delete(const std::string& key) {
 }
 
 bool SettingsDatabase::DeleteAll() { return Run(deleteAll_.get(), "delete all settings"); }
+
+int SettingsDatabase::CopyReadableFrom(const std::string& path) {
+    Statement attach;
+    try {
+        attach = Prepare("ATTACH DATABASE ?1 AS source");
+    } catch (const OpenError& e) {
+        lastError_ = e.what();
+        return -1;
+    }
+    if (!Exec("COMMIT", "commit the settings")) return -1;  // ATTACH cannot run inside a transaction
+    int copied = -1;
+    // Read-only first; a file whose write-ahead log cannot be opened is read as it stands.
+    for (const char* options : {"?mode=ro", "?immutable=1"}) {
+        const std::string uri = FileUri(path) + options;
+        sqlite3_reset(attach.get());
+        sqlite3_bind_text64(attach.get(), 1, uri.data(), uri.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        if (sqlite3_step(attach.get()) != SQLITE_DONE) continue;
+        if (sqlite3_exec(db_.get(), "INSERT OR REPLACE INTO main.settings SELECT key, type, value FROM source.settings",
+                         nullptr, nullptr, nullptr) == SQLITE_OK)
+            copied = sqlite3_changes(db_.get());
+        else
+            lastError_ = Describe(db_.get());
+        sqlite3_exec(db_.get(), "DETACH DATABASE source", nullptr, nullptr, nullptr);
+        if (copied >= 0) break;
+    }
+    Exec("BEGIN", "begin a transaction");
+    return copied;
+}
 
 bool SettingsDatabase::Flush() {
     if (!Exec("COMMIT", "save the settings")) {

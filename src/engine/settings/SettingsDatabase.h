@@ -17,12 +17,18 @@ class SettingsDatabase {
 public:
     using Value = std::variant<int, float, std::string>;
 
-    // Why a database could not be opened; code is SQLite's primary result code.
+    // Why a database could not be opened; code is SQLite's primary result code and
+    // systemError the errno of the failed file operation (0 when none).
     struct OpenError : std::runtime_error {
-        OpenError(int code, const std::string& message) : std::runtime_error(message), code(code) {}
+        OpenError(int code, const std::string& message, int systemError = 0)
+            : std::runtime_error(message), code(code), systemError(systemError) {}
         int code;
-        // The file itself is unusable (not a database, damaged, unreadable, foreign
-        // schema), as opposed to a passing condition such as a lock held elsewhere.
+        int systemError;
+        // This user may not read or write the file or its folder (permissions, a read-only
+        // medium); the file itself may be fine.
+        bool IsPermissionProblem() const;
+        // The file itself is unusable (not a database, damaged, foreign schema), as opposed
+        // to a permission problem or a passing condition such as a lock held elsewhere.
         bool FileIsBad() const;
     };
 
@@ -37,12 +43,27 @@ public:
     bool Has(const std::string& key);
     // Absent when the key is unknown or the stored value cannot be read.
     std::optional<Value> Get(const std::string& key);
+    // The value under key as text however it was stored, with why it is not a readable text
+    // (empty when it is one); absent when the key is unknown. For callers that must not take a
+    // value they cannot read for a missing one.
+    struct StoredText {
+        std::string text;
+        std::string unreadable;
+    };
+    std::optional<StoredText> GetText(const std::string& key);
     // False (and logged) when SQLite refuses the change.
     bool Set(const std::string& key, const Value& value);
     bool Delete(const std::string& key);
     bool DeleteAll();
     // Commits the open transaction and begins the next one.
     bool Flush();
+    // What went wrong last, in words (e.g. "the disk is full"); empty while nothing has.
+    const std::string& LastError() const { return lastError_; }
+
+    // For a private in-memory database: copies in every setting of the file at path that can
+    // be read, opening it read-only and changing nothing. The number copied, or -1 when the
+    // file could not be read at all.
+    int CopyReadableFrom(const std::string& path);
 
 private:
     struct Deleter {
@@ -62,6 +83,7 @@ private:
     // Declared first so that it closes after the statements are finalised.
     std::unique_ptr<sqlite3, Deleter> db_;
     Statement has_, get_, set_, delete_, deleteAll_;
+    std::string lastError_;
 };
 
 }  // namespace engine

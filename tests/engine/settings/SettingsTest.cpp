@@ -12,7 +12,10 @@
 #include <limits>
 #include <set>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include "engine/platform/Debug.h"
@@ -315,6 +318,138 @@ TEST_F(SettingsTest, AFolderThatCannotExistFallsBackToMemory) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Settings:"));
     Settings::SetString("k", "v");
     EXPECT_EQ(Settings::GetString("k"), "v");
+}
+
+// Runs body in a child process and gives back what it wrote, one "name=value" line per finding.
+// As another user, the child is one who owns nothing here: nobody when the tests run as root
+// (who may open any file), else the test's own user, whom the file modes then bind.
+std::string InChild(bool asAnotherUser, const std::function<void(std::string& report)>& body) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "pipe failed";
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (asAnotherUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        std::string report;
+        body(report);
+        ssize_t written = write(pipeEnds[1], report.data(), report.size());
+        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 4);
+    }
+    close(pipeEnds[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += "child failed with status " + std::to_string(status);
+    return report;
+}
+
+std::string Finding(const std::string& name, const std::string& value) { return name + "=" + value + "\n"; }
+
+struct PermissionCase {
+    const char* name;
+    mode_t fileMode;
+    mode_t folderMode;
+    bool readable;  // whether the other user can read the saved values
+};
+
+// A file the player may not write (another user's, read-only, in a read-only folder) is never
+// moved aside or changed: what can be read is used, and nothing is saved, saying why.
+TEST_F(SettingsTest, AFileThisUserCannotWriteIsLeftUntouchedAndReadAsFarAsPossible) {
+    const PermissionCase cases[] = {
+        {"another user's private file", 0600, 0755, false},
+        {"a read-only file", 0444, 0755, true},
+        {"a file in a read-only folder", 0666, 0555, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::Close();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ASSERT_TRUE(Settings::Open(dir));
+        Settings::SetInt("GameMode", 1);
+        Settings::SetString("ChuangZao", "{\"map\":[]}");
+        Settings::Close();
+        const std::string bytes = ReadFile(File());
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_EQ(chmod(File().c_str(), c.fileMode), 0);
+        ASSERT_EQ(chmod(dir.c_str(), c.folderMode), 0);
+
+        const fs::path folder = dir;
+        std::string report = InChild(true, [folder](std::string& out) {
+            LogCapture log;
+            out += Finding("open", Settings::Open(folder) ? "1" : "0");
+            out += Finding("notSaving", Settings::IsNotSaving() ? "1" : "0");
+            out += Finding("mode", std::to_string(Settings::GetInt("GameMode", -1)));
+            out += Finding("record", Settings::GetString("ChuangZao", "none"));
+            out += Finding("set", Settings::SetInt("GameMode", 0) ? "1" : "0");
+            out += Finding("save", Settings::Save() ? "1" : "0");
+            out += Finding("error", Settings::LastError());
+            Settings::Close();
+            for (const auto& entry : log.entries()) out += Finding("log", entry.message);
+        });
+        ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
+
+        EXPECT_NE(report.find("open=0\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("notSaving=1\n"), std::string::npos) << report;
+        EXPECT_NE(report.find(c.readable ? "mode=1\n" : "mode=-1\n"), std::string::npos) << report;
+        EXPECT_NE(report.find(c.readable ? "record={\"map\":[]}\n" : "record=none\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("set=1\n"), std::string::npos) << "the game plays on in memory: " << report;
+        EXPECT_NE(report.find("save=0\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("error=the settings file cannot be written"), std::string::npos) << report;
+        EXPECT_NE(report.find("is left untouched"), std::string::npos) << report;
+        EXPECT_NE(report.find(c.readable ? "read 2 settings" : "nothing could be read"), std::string::npos) << report;
+        EXPECT_EQ(report.find("not a usable settings database"), std::string::npos) << report;
+        EXPECT_TRUE(MovedAside().empty());
+        EXPECT_TRUE(ReadFile(File()) == bytes) << "the file was changed";
+    }
+}
+
+// Another program committed after this game's transaction first read: the write starts a
+// fresh transaction instead of failing ("database is locked") for the rest of the run.
+TEST_F(SettingsTest, AWriteAfterAnotherProgramCommittedStillLands) {
+    ASSERT_TRUE(Settings::Open(dir));
+    Settings::SetInt("before", 1);
+    ASSERT_TRUE(Settings::Save());
+    EXPECT_EQ(Settings::GetInt("before"), 1);  // this transaction now reads a snapshot
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "INSERT INTO settings VALUES('other', 0, 5)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    LogCapture log;
+    EXPECT_TRUE(Settings::SetInt("mine", 2));
+    EXPECT_TRUE(Settings::Save());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    Reopen();
+    EXPECT_EQ(Settings::GetInt("other"), 5);
+    EXPECT_EQ(Settings::GetInt("mine"), 2);
+}
+
+// The file may grow no further (a full disk, as the process sees it): the save fails and says
+// so, and what was saved before stays.
+TEST_F(SettingsTest, ASaveThatCannotBeWrittenFailsAndSaysWhy) {
+    const fs::path folder = dir;
+    std::string report = InChild(false, [folder](std::string& out) {
+        Settings::Open(folder);
+        Settings::SetString("small", "kept");
+        out += Finding("first", Settings::Save() ? "1" : "0");
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Settings::SetString("large", std::string(1 << 20, 'x'));
+        out += Finding("second", Settings::Save() ? "1" : "0");
+        out += Finding("error", Settings::LastError());
+    });
+    EXPECT_NE(report.find("first=1\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("second=0\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("error=\n"), std::string::npos) << "no reason given: " << report;
+    ASSERT_TRUE(Settings::Open(dir));
+    EXPECT_EQ(Settings::GetString("small"), "kept");
+    EXPECT_FALSE(Settings::HasKey("large"));
 }
 
 }  // namespace
