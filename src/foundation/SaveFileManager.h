@@ -32,19 +32,25 @@ public:
 
     // The current mode's record; nothing when none (or an empty text) is stored.
     // Throws CanNotCastException when T is not serialisable, and JsonError when the
-    // stored text cannot be read; that text is first copied to "<key>.bad", because the
-    // next Save would replace it.
+    // stored value cannot be read as the record (text that does not parse, has the wrong
+    // shape or repeats a member, or a value not stored as text); that value is first copied
+    // to "<key>.bad", because the next Save would replace it.
     static std::optional<T> Load(bool encryption = false) {
         if constexpr (!engine::json::Record<T>) {
             throw NotSerializable();
         } else {
             std::string key = Key();
-            std::string text = engine::Settings::GetString(key);
-            if (text.empty()) return std::nullopt;
+            auto stored = engine::Settings::GetText(key);
+            if (!stored) return std::nullopt;
+            if (!stored->unreadable.empty()) {
+                KeepUnreadable(key, stored->text, stored->unreadable);
+                throw engine::json::JsonError("the record is not JSON text: " + stored->unreadable);
+            }
+            if (stored->text.empty()) return std::nullopt;
             try {
-                return engine::json::FromJson<T>(text);
+                return engine::json::FromJson<T>(stored->text);
             } catch (const engine::json::JsonError& e) {
-                KeepUnreadable(key, text, e.what());
+                KeepUnreadable(key, stored->text, e.what());
                 throw;
             }
         }
@@ -53,27 +59,35 @@ public:
     // The key of the current game mode's record.
     static std::string Key() { return engine::Settings::GetInt("GameMode", 0) == 1 ? "ChuangZao" : "ShengCun"; }
 
-    // Copies the stored text of the current mode's record to "<key>.bad", since the next Save
+    // Copies the stored value of the current mode's record to "<key>.bad", since the next Save
     // would replace it: for a record that cannot be read, or that its reader refuses.
     static void KeepUnreadable(const std::string& why) {
         const std::string key = Key();
-        KeepUnreadable(key, engine::Settings::GetString(key), why);
+        auto stored = engine::Settings::GetText(key);
+        KeepUnreadable(key, stored ? stored->text : std::string(), why);
     }
 
 private:
+    // Logged once the copy has been tried, so that the line says what became of it.
     static void KeepUnreadable(const std::string& key, const std::string& text, const std::string& why) {
         const std::string copy = key + ".bad";
-        engine::Debug::LogError("SaveFileManager: the record under \"" + key + "\" cannot be read (" + why +
-                                "); a copy is kept under \"" + copy + "\"");
-        if (engine::Settings::GetString(copy) == text) return;
-        engine::Settings::SetString(copy, text);
-        engine::Settings::Save();
+        const std::string head = "SaveFileManager: the record under \"" + key + "\" cannot be read (" + why + "); ";
+        auto kept = engine::Settings::GetText(copy);
+        if (kept && kept->unreadable.empty() && kept->text == text) {
+            engine::Debug::LogError(head + "a copy was already kept under \"" + copy + "\"");
+            return;
+        }
+        if (!engine::Settings::SetString(copy, text) || !engine::Settings::Save()) {
+            engine::Debug::LogError(head + "keeping a copy under \"" + copy +
+                                    "\" failed: " + engine::Settings::LastError());
+            return;
+        }
+        engine::Debug::LogError(head + "a copy is kept under \"" + copy + "\"");
     }
 
     static Exceptions::CanNotCastException NotSerializable() {
         return Exceptions::CanNotCastException(Tools::FullTypeName<T>() + " is not serializable.");
     }
-
 };
 
 }  // namespace FrameWork::Manager

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,6 +165,101 @@ TEST_F(SaveFileManagerTest, ASavedRecordSurvivesACrashRightAfterSaving) {
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(loaded->curHotbarSlot, 7);
     Settings::Close();
+    fs::remove_all(dir);
+}
+
+// A stored value that exists but is not the record's text (its type column changed by hand or
+// by damage) is an unreadable record, not a missing one: the next save would replace it.
+TEST_F(SaveFileManagerTest, AValueOfTheWrongTypeIsAnUnreadableRecordAndIsKept) {
+    struct Case {
+        const char* name;
+        const char* change;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"type column int", "UPDATE settings SET type = 0 WHERE key = 'ChuangZao'", "stored as an integer"},
+        {"type column float", "UPDATE settings SET type = 1 WHERE key = 'ChuangZao'", "stored as a number"},
+        {"unknown type", "UPDATE settings SET type = 9 WHERE key = 'ChuangZao'", "unknown type 9"},
+        {"value as bytes", "UPDATE settings SET value = CAST(value AS BLOB) WHERE key = 'ChuangZao'", "damaged"},
+    };
+    std::string pattern = (fs::temp_directory_path() / "bw-savefile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "settings.db");
+        ASSERT_TRUE(Settings::Open(dir));
+        Settings::SetInt("GameMode", 1);
+        Saved saved;
+        saved.map(1, 1, 1) = 9;
+        ASSERT_TRUE(Manager::Save(saved));
+        const std::string text = Settings::GetString("ChuangZao");
+        Settings::Close();
+
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.change, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        ASSERT_TRUE(Settings::Open(dir));
+        engine::LogCapture log;
+        EXPECT_THROW(Manager::Load(), engine::json::JsonError);
+        EXPECT_EQ(Settings::GetString("ChuangZao.bad"), text);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.why));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "a copy is kept under \"ChuangZao.bad\""));
+        Settings::Close();
+    }
+    fs::remove_all(dir);
+}
+
+// A second "map" before the closing brace would otherwise replace the world with an empty one.
+TEST_F(SaveFileManagerTest, ARecordWithARepeatedMemberIsUnreadableAndIsKept) {
+    Saved saved;
+    saved.map(0, 1, 0) = 77;
+    std::string text = engine::json::ToJson(saved);
+    text.insert(text.size() - 1, R"(,"map":[])");
+    Settings::SetString("ShengCun", text);
+    engine::LogCapture log;
+    try {
+        Manager::Load();
+        ADD_FAILURE() << "a repeated member was read";
+    } catch (const engine::json::JsonError& e) {
+        EXPECT_NE(std::string(e.what()).find("map: the member stands twice"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Settings::GetString("ShengCun.bad"), text);
+}
+
+// With a store that cannot save, the log line says the copy failed instead of claiming it is kept.
+TEST_F(SaveFileManagerTest, AFailedCopyIsReportedAsFailed) {
+    std::string pattern = (fs::temp_directory_path() / "bw-savefile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    ASSERT_TRUE(Settings::Open(dir));
+    Settings::SetString("ShengCun", "{broken");
+    Settings::Close();
+    // Readable by anyone, writable by nobody but its owner (root ignores the modes: see below).
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(chmod((dir / "settings.db").c_str(), 0444), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        engine::LogCapture log;
+        Settings::Open(dir);
+        bool threw = false;
+        try {
+            Manager::Load();
+        } catch (const engine::json::JsonError&) {
+            threw = true;
+        }
+        bool saidFailed = log.Contains(engine::LogLevel::Error, "keeping a copy under \"ShengCun.bad\" failed: "
+                                                                "the settings file cannot be written");
+        bool claimedKept = log.Contains("a copy is kept");
+        _exit(threw && saidFailed && !claimedKept ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     fs::remove_all(dir);
 }
 
