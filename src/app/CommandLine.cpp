@@ -4,7 +4,7 @@ namespace app {
 
 const char* Usage() {
     return "usage: blockworld [--headless] [--frames N] [--dt S] [--scene NAME] [--data-dir DIR]\n"
-           "                  [--screenshot FILE] [--mouse]\n"
+           "                  [--screenshot FILE] [--mouse] [--lang zh|en] [--debug-keys]\n"
            "       blockworld <tool> ...   tools: world, geocheck\n";
 }
 
@@ -32,6 +32,14 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             out.headless = true;
         } else if (a == "--mouse") {
             out.mouse = true;
+        } else if (a == "--debug-keys") {
+            out.debugKeys = true;
+        } else if (a == "--lang") {
+            if (!value(v) || (std::string(v) != "zh" && std::string(v) != "en")) {
+                error = "--lang takes zh or en";
+                return false;
+            }
+            out.lang = v;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--frames") {

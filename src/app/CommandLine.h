@@ -17,6 +17,8 @@ struct CommandLine {
     std::string scene;             // empty: the start-up scene
     std::string dataDir;
     std::string screenshot;
+    std::string lang;              // "zh" or "en": stored as the language before start
+    bool debugKeys = false;        // Delete erases every stored setting
     // A tool subcommand ("world ...", "geocheck ...") runs instead of the game.
     ToolMain tool;
     int toolArgc = 0;

@@ -20,6 +20,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/UiSystem.h"
+#include "host/RewardNode.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -58,6 +59,8 @@ int RunGame(const CommandLine& cmd) {
     Input::mouseAsTouch = !cmd.mouse;
 
     Settings::Open(Application::persistentDataPath());
+    if (!cmd.lang.empty()) Settings::SetString("lang", cmd.lang);
+    RewardNode::debugKeys = cmd.debugKeys;
     auto window = OpenGameWindow(cmd);
     Window::setMain(window.get());
     Runtime runtime;

@@ -21,6 +21,7 @@
 #include "engine/settings/Settings.h"
 #include "engine/ui/UiSystem.h"
 #include "scenes/Scenes.h"
+#include "ui/LocalizationManager.h"
 #include "world/World.h"
 
 namespace scenetest {
@@ -34,6 +35,7 @@ protected:
                   ("bw-scene-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir);
         engine::Settings::Open(dataDir);
+        LocalizationManager::ResetInstance();  // a new data folder: the language is read from it again
         engine::Screen::width = 1280;
         engine::Screen::height = 720;
         engine::Input::Reset();

@@ -1,0 +1,31 @@
+// The program's --lang flag, run as a player would start it.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/settings/Settings.h"
+
+namespace {
+
+int RunGame(const std::string& args) {
+    std::string command = std::string("'") + BLOCKWORLD_BINARY + "' --headless --frames 2 " + args + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CommandLine, LangStoresTheLanguageBeforeStartAndTakesOnlyZhOrEn) {
+    auto dir = std::filesystem::temp_directory_path() / ("bw-lang-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(RunGame("--scene demo --lang en --data-dir '" + dir.string() + "'"), 0);
+    EXPECT_EQ(RunGame("--scene demo --lang fr --data-dir '" + dir.string() + "'"), 2);
+    EXPECT_EQ(RunGame("--scene demo --lang"), 2);
+    engine::Settings::Open(dir);
+    EXPECT_EQ(engine::Settings::GetString("lang"), "en");
+    engine::Settings::Close();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
