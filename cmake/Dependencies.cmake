@@ -3,6 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(glm REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(fmt REQUIRED)
@@ -20,6 +21,6 @@ pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
 add_library(bw_deps INTERFACE)
 target_include_directories(bw_deps INTERFACE /usr/include/stb ${OPENAL_INCLUDE_DIR})
 target_link_libraries(bw_deps INTERFACE
-  SDL2::SDL2 CURL::libcurl glm::glm nlohmann_json::nlohmann_json fmt::fmt
+  SDL2::SDL2 CURL::libcurl OpenSSL::Crypto glm::glm nlohmann_json::nlohmann_json fmt::fmt
   SQLite::SQLite3 Freetype::Freetype Fontconfig::Fontconfig ${OPENAL_LIBRARY}
   PkgConfig::BULLET PkgConfig::PCRE2 PkgConfig::EPOXY Threads::Threads)

@@ -48,7 +48,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
                 return false;
             }
         } else if (a == "--dt") {
-            if (!value(v) || !ParseNumber(v, out.dt) || !(out.dt > 0)) {
+            if (!value(v) || !ParseSeconds(v, out.dt)) {
                 error = "--dt takes a positive number of seconds";
                 return false;
             }

@@ -1,6 +1,7 @@
 #pragma once
 // Parsing of the program's flags and the dispatch of its tool subcommands.
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,14 @@ bool ParseNumber(const char* text, T& out) {
     auto end = text + std::strlen(text);
     auto [p, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && p == end;
+}
+
+// A frame duration: a finite number of seconds above zero.
+inline bool ParseSeconds(const char* text, float& out) {
+    float v = 0;
+    if (!ParseNumber(text, v) || !(v > 0) || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);

@@ -79,7 +79,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (a == "--data-dir") {
             out.dataDir = v;
         } else if (a == "--dt") {
-            if (!ParseNumber(v, out.dt) || !(out.dt > 0)) {
+            if (!ParseSeconds(v, out.dt)) {
                 error = "--dt takes a positive number of seconds";
                 return false;
             }

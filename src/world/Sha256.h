@@ -1,5 +1,6 @@
 #pragma once
-// SHA-256 of a byte buffer, as lower-case hex; used to fingerprint generated grids.
+// SHA-256 of a byte buffer, as lower-case hex (empty if the crypto library fails); used to
+// fingerprint generated grids.
 #include <cstddef>
 #include <cstdint>
 #include <string>

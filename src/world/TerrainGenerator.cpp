@@ -143,7 +143,7 @@ void TerrainGenerator::PlantGrass() {
     ParallelFor(W, threads_, [&](int x) {
         for (int z = 0; z < W; ++z)
             plantNoise[static_cast<size_t>(x) * W + z] =
-                engine::PerlinNoise(static_cast<float>(seed_ + x) / 30.0f, static_cast<float>(seed_ + z) / 30.0f);
+                engine::PerlinNoise(SeededFloat(seed_, x) / 30.0f, SeededFloat(seed_, z) / 30.0f);
     });
     for (int x = 0; x < W; ++x) {
         for (int y = kGrassMinY; y < H; ++y) {

@@ -8,6 +8,10 @@
 
 inline constexpr int kOreRuleCount = 7;
 
+// The seed plus a cell offset, in 64 bits: every int seed works and the sum stays exact.
+inline int64_t Seeded(int seed, int offset) { return int64_t{seed} + offset; }
+inline float SeededFloat(int seed, int offset) { return static_cast<float>(Seeded(seed, offset)); }
+
 struct TerrainJob {
     uint8_t* cells = nullptr;   // width x height x width ids, x outermost
     uint8_t* inside = nullptr;  // 1 where the terrain density exceeds 0.4

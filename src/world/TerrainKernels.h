@@ -31,35 +31,35 @@ struct TerrainColumn {
 };
 
 inline TerrainColumn MakeTerrainColumn(int seed, int x, int z) {
-    float scale = engine::PerlinNoise(static_cast<float>((seed + x) / 75), static_cast<float>((seed + z) / 75)) *
+    float scale = engine::PerlinNoise(static_cast<float>(Seeded(seed, x) / 75), static_cast<float>(Seeded(seed, z) / 75)) *
                       30.0f + 30.0f;
-    float m = engine::PerlinNoise(static_cast<float>(seed + x - 512) / 100.0f,
-                                  static_cast<float>(seed + z - 512) / 100.0f) * 50.0f;
+    float m = engine::PerlinNoise(SeededFloat(seed, x - 512) / 100.0f, SeededFloat(seed, z - 512) / 100.0f) * 50.0f;
     float d = (m - 20.0f) / -3.0f + 10.0f;
     return {scale, d, m > 30.0f};
 }
 
+// seedZ: the seed plus the column's z, as a float (SeededFloat).
 template <class V>
-BW_SIMPLEX_INLINE typename V::F TerrainDensity(int seed, int height, int x, int y, typename V::I z, typename V::F scale,
-                                               typename V::F d, const LatticeHashView& hash = {}) {
-    typename V::F a = V::Set(static_cast<float>(seed + x)) / scale;
+BW_SIMPLEX_INLINE typename V::F TerrainDensity(int seed, int height, int x, int y, typename V::F seedZ,
+                                               typename V::F scale, typename V::F d, const LatticeHashView& hash = {}) {
+    typename V::F a = V::Set(SeededFloat(seed, x)) / scale;
     typename V::F b = V::Set(static_cast<float>(y)) / scale;
-    typename V::F c = V::ToFloat(V::SetI(seed) + z) / scale;
+    typename V::F c = seedZ / scale;
     return Noise<V>(hash, a, b, c) + V::Set(static_cast<float>(height - 25 - y)) / d;
 }
 
 template <class V>
 void TerrainSlab(const TerrainJob& job, int x) {
     const int W = job.width, H = job.height;
-    std::vector<float> scale(W), d(W);
-    std::vector<int32_t> sand(W), edge(W), zs(W);
+    std::vector<float> scale(W), d(W), seedZ(W);
+    std::vector<int32_t> sand(W), edge(W);
     for (int z = 0; z < W; ++z) {
         TerrainColumn column = MakeTerrainColumn(job.seed, x, z);
         scale[z] = column.scale;
         d[z] = column.d;
         sand[z] = column.sand ? -1 : 0;
         edge[z] = (x == 0 || z == 0 || x == W - 1 || z == W - 1) ? -1 : 0;
-        zs[z] = z;
+        seedZ[z] = SeededFloat(job.seed, z);
     }
     for (int y = 0; y < H; ++y) {
         size_t row = (static_cast<size_t>(x) * H + y) * W;
@@ -71,7 +71,7 @@ void TerrainSlab(const TerrainJob& job, int x) {
                 return v;
             };
             typename L::F n =
-                TerrainDensity<L>(job.seed, H, x, y, loadI(&zs[z]), L::Load(&scale[z]), L::Load(&d[z]), job.terrainHash);
+                TerrainDensity<L>(job.seed, H, x, y, L::Load(&seedZ[z]), L::Load(&scale[z]), L::Load(&d[z]), job.terrainHash);
             I over01 = L::Gt(n, L::Set(0.1f)), over04 = L::Gt(n, L::Set(0.4f)), over08 = L::Gt(n, L::Set(0.8f));
             I isSand = loadI(&sand[z]);
             I soil = L::SelectI(isSand, L::SetI(6), L::SetI(1));
@@ -105,7 +105,7 @@ inline constexpr OreRule kOreRules[] = {
 static_assert(sizeof kOreRules / sizeof kOreRules[0] == kOreRuleCount);
 
 inline float OreCoord(int seed, const OreRule& rule, int v, float divisor) {
-    return static_cast<float>(seed + rule.offset + v) / divisor;
+    return SeededFloat(seed, rule.offset + v) / divisor;
 }
 
 template <class V>
@@ -145,7 +145,7 @@ void OreSlab(const TerrainJob& job, int x) {
 }
 
 // Caves: where one more noise field peaks, everything but bedrock becomes air.
-inline float CaveCoord(int seed, int v) { return static_cast<float>(seed + v) / 40.0f; }
+inline float CaveCoord(int seed, int v) { return SeededFloat(seed, v) / 40.0f; }
 
 template <class V>
 void CaveSlab(const TerrainJob& job, int x) {

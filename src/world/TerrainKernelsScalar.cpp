@@ -19,7 +19,7 @@ const TerrainKernels& ScalarTerrainKernels() {
 
 float TerrainDensityAt(int seed, int width, int height, int x, int y, int z) {
     TerrainColumn column = MakeTerrainColumn(seed, x, z);
-    return TerrainDensity<Lane1>(seed, height, x, y, z, column.scale, column.d);
+    return TerrainDensity<Lane1>(seed, height, x, y, SeededFloat(seed, z), column.scale, column.d);
 }
 namespace {
 
@@ -34,13 +34,15 @@ LatticeHash TerrainLattice(int seed, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     // The frequency divisor depends on the column's 75-cell lattice square only.
     float lo = INFINITY, hi = -INFINITY;
-    for (int a = seed / 75; a <= (seed + width - 1) / 75; ++a)
-        for (int b = seed / 75; b <= (seed + width - 1) / 75; ++b) {
-            float scale = MakeTerrainColumn(seed, a * 75 - seed, b * 75 - seed).scale;
+    const int64_t first = seed / 75, last = Seeded(seed, width - 1) / 75;
+    for (int64_t a = first; a <= last; ++a)
+        for (int64_t b = first; b <= last; ++b) {
+            auto offset = [&](int64_t square) { return static_cast<int>(square * 75 - seed); };
+            float scale = MakeTerrainColumn(seed, offset(a), offset(b)).scale;
             lo = std::min(lo, scale), hi = std::max(hi, scale);
         }
     if (!(lo > 0)) return {};
-    float xz0 = static_cast<float>(seed) / hi, xz1 = static_cast<float>(seed + width - 1) / lo;
+    float xz0 = static_cast<float>(seed) / hi, xz1 = SeededFloat(seed, width - 1) / lo;
     return Cover(xz0, xz1, 0.0f, static_cast<float>(height - 1) / lo, xz0, xz1);
 }
 

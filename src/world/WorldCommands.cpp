@@ -1,5 +1,6 @@
 #include "world/WorldCommands.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -8,12 +9,14 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Random.h"
 #include "world/BlockGrid.h"
 #include "world/ChunkMesher.h"
+#include "world/ParallelFor.h"
 #include "world/Sha256.h"
 #include "world/Simplex.h"
 #include "world/TerrainGenerator.h"
@@ -47,14 +50,25 @@ std::optional<float> ParseFloat(const std::string& s) {
     return v;
 }
 
-// --name value pairs; false (with a message) on a stray word or a missing value.
-bool ParseOptions(const std::vector<std::string>& args, std::map<std::string, std::string>& options, std::ostream& err) {
+// --name value pairs of the names in `known`; false (with a message) on a stray word, an
+// unknown or repeated option, or a missing value.
+bool ParseOptions(const std::vector<std::string>& args, std::initializer_list<std::string_view> known,
+                  std::map<std::string, std::string>& options, std::ostream& err) {
     for (size_t i = 1; i < args.size(); i += 2) {
-        if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size()) {
-            err << "world " << args[0] << ": expected --option value, got '" << args[i] << "'\n" << kUsage;
+        const std::string& word = args[i];
+        if (word.rfind("--", 0) != 0 || i + 1 >= args.size()) {
+            err << "world " << args[0] << ": expected --option value, got '" << word << "'\n" << kUsage;
             return false;
         }
-        options[args[i].substr(2)] = args[i + 1];
+        const std::string name = word.substr(2);
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            err << "world " << args[0] << ": unknown option " << word << "\n" << kUsage;
+            return false;
+        }
+        if (!options.emplace(name, args[i + 1]).second) {
+            err << "world " << args[0] << ": " << word << " given twice\n";
+            return false;
+        }
     }
     return true;
 }
@@ -72,8 +86,11 @@ bool ReadSeedAndSize(std::map<std::string, std::string>& o, int& seed, WorldSize
     seed = *s;
     auto w = o.count("width") ? ParseInt(o["width"]) : std::optional<int>(kDefaultWidth);
     auto h = o.count("height") ? ParseInt(o["height"]) : std::optional<int>(kDefaultHeight);
-    if (!w || !h || *w < 1 || *h < 1 ||
-        static_cast<long long>(*w) * kChunkSize * *w * kChunkSize * *h * kChunkSize > kMaxCells) {
+    // Each side is bounded before the product so that the product cannot overflow.
+    constexpr long long kMaxSide = kMaxCells / kChunkSize;
+    auto cells = [](long long chunks) { return chunks * kChunkSize; };
+    if (!w || !h || *w < 1 || *h < 1 || cells(*w) > kMaxSide || cells(*h) > kMaxSide ||
+        cells(*w) * cells(*w) > kMaxCells || cells(*w) * cells(*w) * cells(*h) > kMaxCells) {
         err << "world: --width and --height need positive chunk counts, at most 1 GiB of cells in all\n";
         return false;
     }
@@ -104,11 +121,29 @@ BlockGrid Generate(int seed, WorldSize size, Json* passTimes) {
     return grid;
 }
 
+using BlockCounts = std::array<size_t, 256>;
+
+// How many cells hold each id, counted an x-slab at a time on the generation's threads.
+BlockCounts CountBlocks(const BlockGrid& grid) {
+    const size_t slab = static_cast<size_t>(grid.height()) * grid.width();
+    std::vector<BlockCounts> perSlab(static_cast<size_t>(grid.width()));
+    ParallelFor(grid.width(), 0, [&](int x) {
+        BlockCounts& counts = perSlab[static_cast<size_t>(x)];
+        counts.fill(0);
+        const uint8_t* cells = grid.data() + static_cast<size_t>(x) * slab;
+        for (size_t i = 0; i < slab; ++i) ++counts[cells[i]];
+    });
+    BlockCounts total{};
+    for (const BlockCounts& counts : perSlab)
+        for (size_t id = 0; id < total.size(); ++id) total[id] += counts[id];
+    return total;
+}
+
 int Gen(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::map<std::string, std::string> o;
     int seed = 0;
     WorldSize size;
-    if (!ParseOptions(args, o, err) || !ReadSeedAndSize(o, seed, size, err)) return 2;
+    if (!ParseOptions(args, {"seed", "width", "height", "out"}, o, err) || !ReadSeedAndSize(o, seed, size, err)) return 2;
     if (!o.count("out") || o["out"].empty()) {
         err << "world gen: --out FILE is required\n" << kUsage;
         return 2;
@@ -122,8 +157,7 @@ int Gen(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "world gen: cannot write " << o["out"] << "\n";
         return 1;
     }
-    std::array<size_t, 256> counts{};
-    for (size_t i = 0; i < grid.size(); ++i) ++counts[grid.data()[i]];
+    const BlockCounts counts = CountBlocks(grid);
     Json blockCounts = Json::object();
     for (int id = 0; id < 256; ++id)
         if (counts[id]) blockCounts[std::to_string(id)] = counts[id];
@@ -177,7 +211,9 @@ int Mesh(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     std::map<std::string, std::string> o;
     int seed = 0;
     WorldSize size;
-    if (!ParseOptions(args, o, err) || !ReadSeedAndSize(o, seed, size, err)) return 2;
+    if (!ParseOptions(args, {"seed", "width", "height", "chunk", "mode"}, o, err) ||
+        !ReadSeedAndSize(o, seed, size, err))
+        return 2;
     auto mode = ParseMode(o.count("mode") ? o["mode"] : "fancy");
     auto chunk = o.count("chunk") ? ParseTriple(o["chunk"]) : std::nullopt;
     if (!mode || !chunk) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/settings/Settings.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
@@ -25,6 +26,17 @@ TEST(CommandLine, LangStoresTheLanguageBeforeStartAndTakesOnlyZhOrEn) {
     engine::Settings::Open(dir);
     EXPECT_EQ(engine::Settings::GetString("lang"), "en");
     engine::Settings::Close();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, FrameDurationMustBeAFinitePositiveNumber) {
+    const auto dir = std::filesystem::temp_directory_path() / ("bw-dt-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* bad : {"inf", "-inf", "nan", "0", "-0.5", "1e39", "0.1s", ""}) {
+        auto run = testsupport::RunProgram({"--headless", "--frames", "1", "--dt", bad}, dir);
+        EXPECT_EQ(run.exitCode, 2) << bad;
+        EXPECT_NE(run.err.find("--dt takes a positive number of seconds"), std::string::npos) << bad << ": " << run.err;
+    }
     std::filesystem::remove_all(dir);
 }
 

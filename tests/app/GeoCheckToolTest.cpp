@@ -177,6 +177,7 @@ TEST_F(GeoCheckToolTest, ABadCommandLineIsRefused) {
         {"--validator", "vote", "--service", "ip-api=ftp://127.0.0.1"},
         {"--validator", "vote", "--service", "ip-api=http://127.0.0.1:1/path?q"},
         {"--validator", "vote", "--dt", "0"},
+        {"--validator", "vote", "--dt", "inf"},
         {"--validator"},
         {"--validator", "vote", "--frobnicate", "1"},
     };

@@ -3,13 +3,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Random.h"
+#include "support/ProgramRun.h"
 #include "world/ChunkMesher.h"
 #include "world/Sha256.h"
 #include "world/Simplex.h"
+#include "world/TerrainGenerator.h"
+#include "world/TerrainJob.h"
 #include "world/WorldCommands.h"
 
 namespace {
@@ -67,6 +72,35 @@ TEST_F(WorldCommandsTest, GenWritesTheGridAndItsFingerprint) {
     EXPECT_NE(nlohmann::json::parse(other.out)["sha256"], line["sha256"]);
 }
 
+// The four passes on the one-lane kernels, as the tool runs them.
+std::string OneLaneFingerprint(int seed, int widthChunks) {
+    BlockGrid grid(widthChunks * 16, 80);
+    engine::Random::InitState(seed);
+    TerrainGenerator gen(grid, seed, 1, &ScalarTerrainKernels());
+    gen.GenerateWorld();
+    gen.SpawnOres();
+    gen.GenerateCaves();
+    gen.Plant();
+    return Sha256Hex(grid.data(), grid.size());
+}
+
+TEST_F(WorldCommandsTest, ExtremeSeedsGenerateAndMeshLikeTheOneLaneKernels) {
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    for (int seed : {kMin, kMin + 1, -1, kMax - 4096, kMax}) {
+        const std::string s = std::to_string(seed);
+        auto gen = testsupport::RunProgram({"world", "gen", "--seed", s, "--width", "1", "--out", (dir / "g.grid").string()}, dir);
+        ASSERT_EQ(gen.exitCode, 0) << "seed " << s << ": " << gen.err;
+        auto line = nlohmann::json::parse(gen.out);
+        EXPECT_EQ(line["seed"], seed);
+        EXPECT_EQ(line["sha256"], OneLaneFingerprint(seed, 1)) << "seed " << s;
+        EXPECT_GE(line["counts"]["4"].get<size_t>(), 16u * 16u) << "seed " << s << ": a bedrock floor";
+
+        auto mesh = testsupport::RunProgram({"world", "mesh", "--seed", s, "--chunk", "0,1,0", "--width", "1"}, dir);
+        ASSERT_EQ(mesh.exitCode, 0) << "seed " << s << ": " << mesh.err;
+        EXPECT_EQ(nlohmann::json::parse(mesh.out)["seed"], seed);
+    }
+}
+
 TEST_F(WorldCommandsTest, NoisePrintsNineSignificantDigits) {
     Outcome r = World({"noise", "1.5", "20.25", "-3"});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -104,6 +138,11 @@ TEST_F(WorldCommandsTest, BadArgumentsAreRefusedWithUsage) {
         {"gen", "--seed", "x", "--out", (dir / "x").string()},
         {"gen", "--seed", "1", "--width", "0", "--out", (dir / "x").string()},
         {"gen", "--seed", "1", "--width", "100000", "--out", (dir / "x").string()},
+        {"gen", "--seed", "1", "--width", "268435456", "--out", (dir / "x").string()},
+        {"gen", "--seed", "1", "--width", "1", "--height", "2147483647", "--out", (dir / "x").string()},
+        {"gen", "--seed", "1", "--out", (dir / "x").string(), "--colour", "red"},
+        {"gen", "--seed", "1", "--seed", "2", "--out", (dir / "x").string()},
+        {"gen", "--seed", "1", "--out", (dir / "x").string(), "--mode", "fast"},
         {"gen", "--seed"},
         {"noise", "1", "2"},
         {"noise", "1", "2", "nan"},
@@ -112,6 +151,7 @@ TEST_F(WorldCommandsTest, BadArgumentsAreRefusedWithUsage) {
         {"mesh", "--seed", "1", "--chunk", "16,0,0"},
         {"mesh", "--seed", "1", "--chunk", "1,2"},
         {"mesh", "--seed", "1", "--chunk", "1,2,3", "--mode", "ultra"},
+        {"mesh", "--seed", "1", "--chunk", "1,2,3", "--out", (dir / "x").string()},
     };
     for (const auto& args : cases) {
         Outcome r = World(args);
