@@ -211,6 +211,7 @@ void MakeHud(GameObject* canvas, PlayerRig& rig, PlayerIO& io, PlayerController&
     auto* fps = ui::MakeText(canvas, "FPS: 0", {0, 1}, {140, -20}, {200, 40}, 24, TextAnchor::UpperLeft);
     fps->raycastTarget = false;
     world.gameObject()->AddComponent<WorldStatsDisplay>([fps](WorldStatsDisplay& w) { w.statsText = fps; });
+    ui::MakeSaveFailedNotice();
 }
 
 }  // namespace

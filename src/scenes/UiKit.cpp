@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/SaveFailedNotice.h"
 
 namespace scenes::ui {
 
@@ -74,6 +75,20 @@ eui::Image* MakePanel(GameObject* parent, const std::string& name, engine::Color
     Stretch(panel->gameObject());
     panel->color = color;
     return panel;
+}
+
+SaveFailedNotice* MakeSaveFailedNotice() {
+    auto* holder = eui::CreateUIObject("SaveFailedNotice", MakeCanvas("NoticeCanvas", 40));
+    Stretch(holder);
+    auto* panel = MakeImage(holder, "Panel", "", {0.5f, 1}, {0, -90}, {760, 110});
+    panel->color = {0.45f, 0.05f, 0.05f, 0.85f};
+    panel->raycastTarget = false;
+    auto* text = MakeText(panel->gameObject(), "", {0.5f, 0.5f}, {0, 0}, {720, 100}, 26, eui::TextAnchor::MiddleCenter);
+    text->raycastTarget = false;
+    return holder->AddComponent<SaveFailedNotice>([&](SaveFailedNotice& n) {
+        n.panel = panel->gameObject();
+        n.noticeText = text;
+    });
 }
 
 }  // namespace scenes::ui

@@ -9,6 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+class SaveFailedNotice;
+
 namespace scenes::ui {
 
 using engine::GameObject;
@@ -28,5 +30,8 @@ engine::ui::Button* MakeButton(GameObject* parent, const std::string& name, cons
                                glm::vec2 position, glm::vec2 size, std::function<void()> onClick = nullptr);
 // A full-screen panel of one colour.
 engine::ui::Image* MakePanel(GameObject* parent, const std::string& name, engine::Color color);
+// The "存档失败" notice at the top of the screen, on its own canvas above every other (the
+// loading screen too), hidden until a save fails.
+SaveFailedNotice* MakeSaveFailedNotice();
 
 }  // namespace scenes::ui

@@ -24,6 +24,7 @@
 #include "player/PlayerController.h"
 #include "player/PlayerIO.h"
 #include "ui/PauseMenu.h"
+#include "ui/SaveFailedNotice.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -109,7 +110,7 @@ void World::SaveWorld() {
     }
     currentWorldData.gMode = gMode;
     if (world) currentWorldData.map = world->cells();
-    SaveFileManager<WorldData>::Save(currentWorldData);
+    if (!SaveFileManager<WorldData>::Save(currentWorldData)) SaveFailedNotice::Show(engine::Settings::LastError());
     currentWorldData.map = {};  // the grid holds the cells; no second copy lives on
 }
 

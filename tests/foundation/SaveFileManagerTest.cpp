@@ -253,7 +253,7 @@ TEST_F(SaveFileManagerTest, AFailedCopyIsReportedAsFailed) {
             threw = true;
         }
         bool saidFailed = log.Contains(engine::LogLevel::Error, "keeping a copy under \"ShengCun.bad\" failed: "
-                                                                "the settings file cannot be written");
+                                                                "the settings file is read-only");
         bool claimedKept = log.Contains("a copy is kept");
         _exit(threw && saidFailed && !claimedKept ? 0 : 1);
     }

@@ -10,6 +10,7 @@
 #include "player/InputJump.h"
 #include "player/PlayerIO.h"
 #include "ui/PauseMenu.h"
+#include "ui/SaveFailedNotice.h"
 #include "world/Chunk.h"
 
 namespace scenetest {
@@ -308,6 +309,32 @@ TEST_F(CreativeSceneTest, AnUnreadableWorldRecordIsKeptAndANewWorldStarts) {
         EXPECT_EQ(engine::Settings::GetString("ChuangZao.bad"), bad) << "the unreadable text is kept";
         Restart();
     }
+}
+
+// The player learns on screen when the world could not be saved, and why; a store that cannot
+// save at all this run says so as soon as the game starts.
+TEST_F(CreativeSceneTest, AFailedSaveShowsTheNoticeWithTheReason) {
+    StartPlaying();
+    ASSERT_TRUE(SaveFailedNotice::instance);
+    auto panel = SaveFailedNotice::instance->panel;
+    EXPECT_FALSE(panel->activeSelf());
+
+    // The data folder's settings file stands where a folder is asked for: nothing can be saved.
+    ASSERT_FALSE(engine::Settings::Open(dataDir / "settings.db" / "elsewhere"));
+    world().SaveWorld();
+    ASSERT_TRUE(panel->activeSelf());
+    const std::string shown = SaveFailedNotice::instance->noticeText->text;
+    EXPECT_TRUE(shown.starts_with("存档失败：")) << shown;
+    EXPECT_NE(shown.find("cannot be opened"), std::string::npos) << shown;
+    Frames(9 * 30);
+    EXPECT_FALSE(panel->activeSelf()) << "the notice goes after a few seconds";
+
+    Restart();
+    Load("main 1");
+    Frames(2);
+    ASSERT_TRUE(SaveFailedNotice::instance);
+    EXPECT_TRUE(SaveFailedNotice::instance->panel->activeSelf());
+    EXPECT_TRUE(SaveFailedNotice::instance->noticeText->text.starts_with("存档失败："));
 }
 
 }  // namespace

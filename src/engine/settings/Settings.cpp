@@ -79,7 +79,7 @@ struct Opened {
 // The file may be fine but this user cannot write it: leave it exactly as it is, play on
 // with what can be read from it, and save nothing.
 Opened ReadWithoutSaving(const std::filesystem::path& file, const std::string& why) {
-    Opened opened{OpenInMemory(), "the settings file cannot be written: " + why};
+    Opened opened{OpenInMemory(), why.starts_with("the ") ? why : "the settings file cannot be written: " + why};
     int copied = opened.db && Exists(file) ? opened.db->CopyReadableFrom(file.string()) : -1;
     std::string read = copied >= 0 ? "read " + std::to_string(copied) + " settings from it"
                        : Exists(file) ? "nothing could be read from it"

@@ -353,15 +353,16 @@ struct PermissionCase {
     mode_t fileMode;
     mode_t folderMode;
     bool readable;  // whether the other user can read the saved values
+    const char* reason;
 };
 
 // A file the player may not write (another user's, read-only, in a read-only folder) is never
 // moved aside or changed: what can be read is used, and nothing is saved, saying why.
 TEST_F(SettingsTest, AFileThisUserCannotWriteIsLeftUntouchedAndReadAsFarAsPossible) {
     const PermissionCase cases[] = {
-        {"another user's private file", 0600, 0755, false},
-        {"a read-only file", 0444, 0755, true},
-        {"a file in a read-only folder", 0666, 0555, true},
+        {"another user's private file", 0600, 0755, false, "the settings file cannot be written: permission denied"},
+        {"a read-only file", 0444, 0755, true, "the settings file is read-only"},
+        {"a file in a read-only folder", 0666, 0555, true, "the folder of the settings file is read-only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,7 +399,7 @@ TEST_F(SettingsTest, AFileThisUserCannotWriteIsLeftUntouchedAndReadAsFarAsPossib
         EXPECT_NE(report.find(c.readable ? "record={\"map\":[]}\n" : "record=none\n"), std::string::npos) << report;
         EXPECT_NE(report.find("set=1\n"), std::string::npos) << "the game plays on in memory: " << report;
         EXPECT_NE(report.find("save=0\n"), std::string::npos) << report;
-        EXPECT_NE(report.find("error=the settings file cannot be written"), std::string::npos) << report;
+        EXPECT_NE(report.find("error=" + std::string(c.reason) + "\n"), std::string::npos) << report;
         EXPECT_NE(report.find("is left untouched"), std::string::npos) << report;
         EXPECT_NE(report.find(c.readable ? "read 2 settings" : "nothing could be read"), std::string::npos) << report;
         EXPECT_EQ(report.find("not a usable settings database"), std::string::npos) << report;

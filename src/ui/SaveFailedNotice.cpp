@@ -1,0 +1,30 @@
+#include "ui/SaveFailedNotice.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Debug.h"
+#include "engine/settings/Settings.h"
+
+void SaveFailedNotice::Show(const std::string& reason) {
+    engine::Debug::LogError(std::string(kCaption) + "：" + reason);
+    if (instance) instance->Display(reason);
+}
+
+void SaveFailedNotice::Awake() {
+    instance = this;
+    if (panel) panel->SetActive(false);
+}
+
+void SaveFailedNotice::Start() {
+    if (engine::Settings::IsNotSaving()) Display(engine::Settings::LastError());
+}
+
+void SaveFailedNotice::Update() {
+    if (panel && panel->activeSelf() && engine::Time::unscaledTime >= hideAt_) panel->SetActive(false);
+}
+
+void SaveFailedNotice::Display(const std::string& reason) {
+    if (noticeText) noticeText->text = std::string(kCaption) + "：" + reason;
+    if (panel) panel->SetActive(true);
+    hideAt_ = engine::Time::unscaledTime + showSeconds;
+}
