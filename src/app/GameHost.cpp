@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Contain.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -92,9 +93,17 @@ int RunGame(const CommandLine& cmd) {
     int frames = cmd.frames >= 0 ? cmd.frames : shot ? kScreenshotFrames : cmd.headless ? 600 : -1;
     bool realTime = window && !cmd.headless;
     auto last = std::chrono::steady_clock::now();
-    for (int i = 0; (frames < 0 || i < frames) && !Application::quitRequested(); ++i) {
-        if (shot && i == frames - 1) render->RequestScreenshot(cmd.screenshot);
-        runtime.Frame(realTime ? PaceFrame(last) : cmd.dt);
+    bool failed = false;
+    try {
+        for (int i = 0; (frames < 0 || i < frames) && !Application::quitRequested(); ++i) {
+            if (shot && i == frames - 1) render->RequestScreenshot(cmd.screenshot);
+            runtime.Frame(realTime ? PaceFrame(last) : cmd.dt);
+        }
+    } catch (...) {
+        // Game code's throws are contained in the frame; this is the engine's own failure.
+        // The quit still runs, so what the player made is saved.
+        LogContained("The frame loop", "a frame");
+        failed = true;
     }
     runtime.Shutdown();
     Debug::Log("Blockworld quit after " + std::to_string(engine::Time::frameCount) + " frames");
@@ -102,7 +111,7 @@ int RunGame(const CommandLine& cmd) {
         std::fprintf(stderr, "blockworld: no screenshot was written to %s\n", cmd.screenshot.c_str());
         return 1;
     }
-    return 0;
+    return failed ? 1 : 0;
 }
 
 }  // namespace app

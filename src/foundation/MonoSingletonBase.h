@@ -20,8 +20,10 @@ public:
             _instance = engine::FindObjectOfType<T>();
             if (!_instance && Attributes::IsLazyInitialize<T>) {
                 engine::GameObject* obj = engine::GameObject::Create(TypeName<T>() + "_Singleton");
-                // Its Awake asks for Instance, which then finds this very component.
-                obj->AddComponent<T>();
+                // Its Awake asks for Instance, which then finds this very component. Inside a
+                // builder's wiring scope Awake waits, so the new component is taken here.
+                T* made = obj->AddComponent<T>();
+                if (!_instance) _instance = made;
             }
             if (_instance && !Attributes::IsCanBeDestroy<T>) engine::DontDestroyOnLoad(_instance->gameObject());
         }

@@ -1,7 +1,10 @@
 // The singleton bases and their switches.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
 #include "engine/platform/Debug.h"
 #include "foundation/Examples.h"
 
@@ -90,13 +93,50 @@ TEST(SingletonTest, LazyComponentSingletonIsCreatedAndDiesWithItsSceneWhenDestro
     EXPECT_EQ(Kept::Instance(), kept) << "without CanBeDestroy it survives";
 }
 
-TEST(SingletonTest, SecondComponentSingletonIsRemovedAndThrows) {
+TEST(SingletonTest, ASecondComponentSingletonIsRemovedAndItsExceptionLogged) {
+    // However it comes: added alone, built by a scene, or made by a template.
+    struct Way {
+        const char* name;
+        std::function<void(engine::Runtime&)> add;
+    };
+    const engine::Template pair{[] {
+        auto* obj = engine::GameObject::Create("other");
+        obj->AddComponent<Kept>();
+        return obj;
+    }};
+    const Way ways[] = {
+        {"AddComponent", [](engine::Runtime&) { engine::GameObject::Create("other")->AddComponent<Kept>(); }},
+        {"scene load",
+         [](engine::Runtime& rt) {
+             rt.RegisterScene("two", [] { engine::GameObject::Create("other")->AddComponent<Kept>(); });
+             rt.LoadSceneNow("two");
+         }},
+        {"Instantiate", [&](engine::Runtime&) { engine::Instantiate(pair); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        engine::LogCapture log;
+        engine::Runtime rt;
+        Kept* first = Kept::Instance();
+        way.add(rt);
+        rt.Frame(0.02f);
+        EXPECT_EQ(engine::GameObject::Find("other")->GetComponent<Kept>(), nullptr);
+        EXPECT_EQ(Kept::Instance(), first);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                                 "Kept on 'other' threw in Awake: FrameWork::Exceptions::MultipleInitializeException: "
+                                 "Multiple instances of  type Kept is not allowed."));
+    }
+}
+
+TEST(SingletonTest, ALazyComponentSingletonAskedForWhileASceneIsBuiltIsTheNewComponent) {
     engine::Runtime rt;
-    Kept* first = Kept::Instance();
-    auto* other = engine::GameObject::Create("other");
-    EXPECT_THROW(other->AddComponent<Kept>(), Exceptions::MultipleInitializeException);
-    EXPECT_EQ(other->GetComponent<Kept>(), nullptr);
-    EXPECT_EQ(Kept::Instance(), first);
+    Kept* during = nullptr;
+    rt.RegisterScene("s", [&] { during = Kept::Instance(); });
+    rt.LoadSceneNow("s");
+    ASSERT_NE(during, nullptr);
+    EXPECT_EQ(during->gameObject()->name, "Kept_Singleton");
+    EXPECT_EQ(Kept::Instance(), during);
+    EXPECT_EQ(during->awakened, 1) << "it awakes when the builder returns";
 }
 
 }  // namespace

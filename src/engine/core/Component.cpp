@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Contain.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -20,21 +21,21 @@ void Component::setEnabled(bool value) {
     if (!awoken_ || !owner_ || !owner_->activeInHierarchy()) return;
     if (value && !onEnableCalled_) {
         onEnableCalled_ = true;
-        OnEnable();
+        Contained(*this, "OnEnable", [this] { OnEnable(); });
     } else if (!value && onEnableCalled_) {
         onEnableCalled_ = false;
-        OnDisable();
+        Contained(*this, "OnDisable", [this] { OnDisable(); });
     }
 }
 
 void Component::AwakeAndEnable() {
     if (!awoken_) {
         awoken_ = true;
-        Awake();
+        Contained(*this, "Awake", [this] { Awake(); });
     }
     if (enabled_ && !onEnableCalled_ && !destroyRequested_ && owner_->activeInHierarchy()) {
         onEnableCalled_ = true;
-        OnEnable();
+        Contained(*this, "OnEnable", [this] { OnEnable(); });
     }
 }
 

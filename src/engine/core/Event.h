@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Contain.h"
+
 namespace engine {
 
 template <class... Args>
@@ -23,10 +25,11 @@ public:
     void RemoveAllListeners() { listeners_.clear(); }
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
 
-    // Runs a copy of the list, so callbacks may add or remove listeners safely.
+    // Runs a copy of the list, so callbacks may add or remove listeners safely. A listener
+    // that throws is logged and the next one runs.
     void Invoke(Args... args) const {
         auto snapshot = listeners_;
-        for (auto& e : snapshot) e.cb(args...);
+        for (auto& e : snapshot) Contained("An event listener", "Invoke", [&] { e.cb(args...); });
     }
 
 private:

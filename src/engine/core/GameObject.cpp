@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Contain.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -45,14 +46,7 @@ void GameObject::ActivateComponents() {
             rt.QueueAwake(c);
             continue;
         }
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            c->Awake();
-        }
-        if (c->enabled_ && !c->onEnableCalled_ && activeInHierarchy()) {
-            c->onEnableCalled_ = true;
-            c->OnEnable();
-        }
+        c->AwakeAndEnable();
     }
     for (Transform* child : std::vector<Transform*>(transform_->children()))
         if (child->gameObject()->active_) child->gameObject()->ActivateComponents();
@@ -65,7 +59,7 @@ void GameObject::DeactivateComponents() {
         rt.StopAllRoutines(c);
         if (!c->onEnableCalled_) continue;
         c->onEnableCalled_ = false;
-        c->OnDisable();
+        Contained(*c, "OnDisable", [c] { c->OnDisable(); });
     }
     for (Transform* child : std::vector<Transform*>(transform_->children()))
         if (child->gameObject()->active_) child->gameObject()->DeactivateComponents();

@@ -1,21 +1,14 @@
 #include "engine/core/Routine.h"
 
-#include <exception>
-
+#include "engine/core/Contain.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Debug.h"
 
 namespace engine {
 
 void Routine::promise_type::unhandled_exception() {
-    try {
-        std::rethrow_exception(std::current_exception());
-    } catch (const std::exception& e) {
-        Debug::LogError(std::string("A routine ended with an exception: ") + e.what());
-    } catch (...) {
-        Debug::LogError("A routine ended with an unknown exception");
-    }
+    // The exception ends the routine; the frame goes on.
+    LogContained(state ? state->owner : nullptr, "a routine");
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/Component.h"
+#include "engine/core/Contain.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
@@ -55,23 +56,23 @@ void Runtime::Frame(float unscaledDt) {
     Time::time += Time::deltaTime;
 
     // 1. platform events and host callbacks
-    for (auto& s : systems_) s->BeginFrame();
+    ForEachSystem("BeginFrame", [](EngineSystem& s) { s.BeginFrame(); });
     // 2. fixed steps with physics
     FixedSteps();
     // 3. start, update, delayed calls, routines
     StartPhase();
     phase_ = Phase::Update;
-    ForEachLiveComponent([](Component* c) { c->Update(); });
+    ForEachLiveComponent("Update", [](Component* c) { c->Update(); });
     RunDelayedCalls();
-    for (auto& s : systems_) s->BeforeRoutines();
+    ForEachSystem("BeforeRoutines", [](EngineSystem& s) { s.BeforeRoutines(); });
     ResumeRoutines(Phase::Update);
     // 4. late update, then the 3D view and the interface
-    ForEachLiveComponent([](Component* c) { c->LateUpdate(); });
-    for (auto& s : systems_) s->Render();
+    ForEachLiveComponent("LateUpdate", [](Component* c) { c->LateUpdate(); });
+    ForEachSystem("Render", [](EngineSystem& s) { s.Render(); });
     // 5. end of frame: routines, destruction, a pending scene load
     phase_ = Phase::EndOfFrame;
     ResumeRoutines(Phase::EndOfFrame);
-    for (auto& s : systems_) s->EndFrame();
+    ForEachSystem("EndFrame", [](EngineSystem& s) { s.EndFrame(); });
     DestroyPending();
     std::erase_if(routines_, [](const auto& st) { return st->done || st->stopped; });
     if (scenePending_) FinishSceneLoad();
@@ -95,8 +96,8 @@ void Runtime::FixedSteps() {
         ++fixedSteps_;
         Time::fixedTime += Time::fixedDeltaTime;
         Time::deltaTime = Time::fixedDeltaTime;
-        ForEachLiveComponent([](Component* c) { c->FixedUpdate(); });
-        for (auto& s : systems_) s->PhysicsStep(Time::fixedDeltaTime);
+        ForEachLiveComponent("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+        ForEachSystem("PhysicsStep", [](EngineSystem& s) { s.PhysicsStep(Time::fixedDeltaTime); });
         ResumeRoutines(Phase::Fixed);
     }
     Time::inFixedTimeStep = false;
@@ -112,13 +113,25 @@ void Runtime::StartPhase() {
             auto c = obj->components_[j];
             if (c->started_ || !c->awoken_ || !c->enabled_ || c->destroyRequested_) continue;
             c->started_ = true;
-            c->Start();
+            Contained(*c, "Start", [&c] { c->Start(); });
         }
     }
 }
 
 template <class F>
-void Runtime::ForEachLiveComponent(F&& f) {
+void Runtime::ForEachSystem(const char* hook, F&& f) {
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        EngineSystem& s = *systems_[i];
+        try {
+            f(s);
+        } catch (...) {
+            LogContained("The engine system " + TypeNameOf(typeid(s)), hook);
+        }
+    }
+}
+
+template <class F>
+void Runtime::ForEachLiveComponent(const char* hook, F&& f) {
     // Objects and components added during the walk are appended and skipped until they start.
     for (size_t i = 0; i < objects_.size(); ++i) {
         auto obj = objects_[i];
@@ -126,7 +139,7 @@ void Runtime::ForEachLiveComponent(F&& f) {
         for (size_t j = 0; j < obj->components_.size(); ++j) {
             auto c = obj->components_[j];
             if (!c->started_ || !c->enabled_ || c->destroyRequested_ || !obj->activeInHierarchy()) continue;
-            f(c.get());
+            Contained(*c, hook, [&] { f(c.get()); });
         }
     }
 }
@@ -162,7 +175,11 @@ void Runtime::RunDelayedCalls() {
         } else {
             delayed_[i].cancelled = true;
         }
-        fn();
+        try {
+            fn();
+        } catch (...) {
+            LogContained(owner, "the delayed call \"" + delayed_[i].name + "\"");
+        }
     }
     std::erase_if(delayed_, [](const DelayedCall& d) { return d.cancelled || d.alive.expired(); });
 }
@@ -238,8 +255,14 @@ void Runtime::ResumeRoutines(Phase phase) {
     for (size_t i = 0, n = routines_.size(); i < n; ++i) {
         auto st = routines_[i];
         if (st->done || st->stopped || st->running || !st->handle) continue;
-        if (!IsDue(st->handle.promise().wait, phase)) continue;
-        Resume(st);
+        bool due = false;
+        try {
+            due = IsDue(st->handle.promise().wait, phase);
+        } catch (...) {  // a wait's condition threw: the routine ends, as when its step throws
+            LogContained(st->owner, "a routine's wait condition");
+            StopRoutine(RoutineHandle(st));
+        }
+        if (due) Resume(st);
     }
     phase_ = saved;
 }
@@ -303,13 +326,13 @@ void Runtime::RetireComponent(Component* c) {
     CancelDelayedCalls(c, nullptr);
     if (c->onEnableCalled_) {
         c->onEnableCalled_ = false;
-        c->OnDisable();
+        Contained(*c, "OnDisable", [c] { c->OnDisable(); });
     }
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
     RetireComponent(c);
-    if (c->awoken_) c->OnDestroy();
+    if (c->awoken_) Contained(*c, "OnDestroy", [c] { c->OnDestroy(); });
     GameObject* owner = c->gameObject();
     std::erase_if(owner->components_, [c](const auto& p) { return p.get() == c; });
 }
@@ -322,7 +345,7 @@ void Runtime::DestroyObjectNow(GameObject* obj) {
         DestroyObjectNow(child->gameObject());
     for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_)) RetireComponent(c.get());
     for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_))
-        if (c->awoken_) c->OnDestroy();
+        if (c->awoken_) Contained(*c, "OnDestroy", [&c] { c->OnDestroy(); });
     obj->transform()->SetParent(nullptr, false);
     std::erase_if(objects_, [obj](const auto& p) { return p.get() == obj; });
     obj->components_.clear();
@@ -377,7 +400,7 @@ void Runtime::FinishSceneLoad() {
     activeScene_ = name;
     {
         AwakeScope scope;
-        scenes_[name]();
+        Contained("The scene builder '" + name + "'", "LoadScene", scenes_[name]);
     }
     sceneLoaded.Invoke(name);
 }
@@ -387,10 +410,10 @@ void Runtime::Shutdown() {
     for (size_t i = 0; i < objects_.size(); ++i) {
         auto obj = objects_[i];
         for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_))
-            if (c->awoken_ && !c->destroyRequested_) c->OnApplicationQuit();
+            if (c->awoken_ && !c->destroyRequested_) Contained(*c, "OnApplicationQuit", [&c] { c->OnApplicationQuit(); });
     }
-    for (auto& hook : quitHooks) hook();
-    for (auto& s : systems_) s->Quit();
+    for (auto& hook : quitHooks) Contained("A quit hook", "Shutdown", hook);
+    ForEachSystem("Quit", [](EngineSystem& s) { s.Quit(); });
     DestroyAllNow();
     shutDown_ = true;
 }

@@ -118,8 +118,11 @@ private:
 
     void FixedSteps();
     void StartPhase();
+    // Each call is contained: one that throws is logged and the walk goes on.
     template <class F>
-    void ForEachLiveComponent(F&& f);
+    void ForEachSystem(const char* hook, F&& f);
+    template <class F>
+    void ForEachLiveComponent(const char* hook, F&& f);
     void RunDelayedCalls();
     void ResumeRoutines(Phase phase);
     void Resume(const std::shared_ptr<RoutineState>& st);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Contain.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleMover.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -61,7 +62,8 @@ void CharacterController::SendHits(const std::vector<ControllerColliderHit>& hit
     if (sendingHits_) return;
     sendingHits_ = true;
     for (const ControllerColliderHit& hit : hits)
-        for (Component* c : gameObject()->GetComponents<Component>()) c->OnControllerColliderHit(hit);
+        for (Component* c : gameObject()->GetComponents<Component>())
+            Contained(*c, "OnControllerColliderHit", [&] { c->OnControllerColliderHit(hit); });
     sendingHits_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Contain.h"
 #include "engine/physics/ColliderEntry.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -57,9 +58,9 @@ void TriggerTracker::Deliver(Collider& self, Collider& other, Kind kind) {
         if (!Reachable(obj)) continue;  // asked to be destroyed: no more calls
         for (Component* c : obj->GetComponents<Component>()) {
             switch (kind) {
-                case Kind::Enter: c->OnTriggerEnter(&other); break;
-                case Kind::Stay: c->OnTriggerStay(&other); break;
-                case Kind::Exit: c->OnTriggerExit(&other); break;
+                case Kind::Enter: Contained(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(&other); }); break;
+                case Kind::Stay: Contained(*c, "OnTriggerStay", [&] { c->OnTriggerStay(&other); }); break;
+                case Kind::Exit: Contained(*c, "OnTriggerExit", [&] { c->OnTriggerExit(&other); }); break;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "engine/platform/Host.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Contain.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Debug.h"
 
@@ -17,7 +18,14 @@ void Host::DeliverMessages() {
         GameObject* target = GameObject::Find(m.objectName);
         bool handled = false;
         if (target)
-            for (auto* r : target->GetComponents<HostMessageReceiver>()) handled = r->OnHostMessage(m.method, m.argument) || handled;
+            for (auto* r : target->GetComponents<HostMessageReceiver>()) {
+                try {
+                    handled = r->OnHostMessage(m.method, m.argument) || handled;
+                } catch (...) {
+                    handled = true;  // it was for this receiver; the log says what went wrong
+                    LogContained(dynamic_cast<const Component*>(r), "OnHostMessage " + m.method);
+                }
+            }
         if (!handled) Debug::LogWarning("Host message " + m.method + " found no receiver on '" + m.objectName + "'");
     }
 }

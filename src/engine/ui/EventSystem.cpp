@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/Contain.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventInterfaces.h"
@@ -38,7 +39,13 @@ GameObject* HandlerObject(GameObject* obj) {
 
 template <class I, class Call>
 void Send(GameObject* obj, const PointerEventData& data, Call call) {
-    for (I* h : HandlersOn<I>(obj)) call(h, data);
+    for (I* h : HandlersOn<I>(obj)) {
+        try {
+            call(h, data);
+        } catch (...) {
+            LogContained(dynamic_cast<const Component*>(h), "a pointer event handler");
+        }
+    }
 }
 
 std::vector<GameObject*> Ancestry(GameObject* obj) {

@@ -1,5 +1,6 @@
 // The capsule controller walking, falling, sliding and stepping on hand-made block worlds.
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -273,6 +274,21 @@ TEST_F(CharacterControllerTest, AMoveFromInsideTheContactCallbackDoesNotRecurse)
     cc->Move({0.1f, -0.01f, 0.5f});
     EXPECT_FALSE(rec->hits.empty());
     EXPECT_LT(rec->hits.size(), 10u);
+}
+
+TEST_F(CharacterControllerTest, AContactCallbackThatThrowsIsLoggedAndTheMoveCompletes) {
+    struct ThrowsOnHit : Component {
+        void OnControllerColliderHit(const ControllerColliderHit&) override { throw std::runtime_error("ouch"); }
+    };
+    LogCapture log;
+    Blocks(blockmesh::Floor(-5, 5, -5, 5));
+    CharacterController* cc = Player({0, kRestHeight + 0.5f, 0});
+    cc->gameObject()->AddComponent<ThrowsOnHit>();
+    auto* rec = cc->gameObject()->AddComponent<ContactRecorder>();
+    CollisionFlags f = cc->Move({0, -1, 0});
+    EXPECT_TRUE(HasFlag(f, CollisionFlags::Below));
+    EXPECT_EQ(rec->hits.size(), 1u) << "the component after the thrower still hears the contact";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "ThrowsOnHit on 'player' threw in OnControllerColliderHit"));
 }
 
 TEST_F(CharacterControllerTest, SettingThePositionTeleports) {

@@ -1,5 +1,6 @@
 // Trigger enter, stay and exit between triggers and other colliders, the controller included.
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/platform/Debug.h"
 
 using namespace engine;
 
@@ -153,6 +155,23 @@ TEST_F(TriggerTest, ABodyHearsTheTriggersOfTheCollidersItCarries) {
     const std::vector<std::string> heard{"Enter ball", "Stay ball"};
     EXPECT_EQ(g_events["sensor"], heard);
     EXPECT_EQ(g_events["body"], heard);
+}
+
+class ThrowsOnEnter : public Component {
+public:
+    void OnTriggerEnter(Collider*) override { throw std::runtime_error("no entry"); }
+};
+
+TEST_F(TriggerTest, ACallbackThatThrowsIsLoggedAndTheOtherComponentsStillHear) {
+    LogCapture log;
+    GameObject* zone = Zone({0, 0, 0});
+    zone->AddComponent<ThrowsOnEnter>();
+    zone->AddComponent<TriggerRecorder>();  // a second recorder, after the thrower
+    Ball({0.3f, 0, 0}, 0);
+    Steps(2);
+    EXPECT_EQ(g_events["zone"], (std::vector<std::string>{"Enter ball", "Enter ball", "Stay ball", "Stay ball"}));
+    EXPECT_EQ(g_events["ball"], (std::vector<std::string>{"Enter zone", "Stay zone"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "ThrowsOnEnter on 'zone' threw in OnTriggerEnter: std::runtime_error: no entry"));
 }
 
 // Freezes its body while a "Player" is inside its trigger, the way a pick-up does.

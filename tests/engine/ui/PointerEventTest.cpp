@@ -1,10 +1,13 @@
 // Pointer events: which object a pointer hits, and the down, up, click, drag and exit sequence.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "UiTestScene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/platform/Debug.h"
 
 namespace uitest {
 namespace {
@@ -138,6 +141,22 @@ TEST_F(ButtonTest, ClickListenersAddedAndRemoved) {
     button->onClick.RemoveAllListeners();
     Tap({100, 100}, {100, 100});
     EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(ButtonTest, AListenerOrHandlerThatThrowsIsLoggedAndTheRestRun) {
+    struct ThrowsOnDown : Component, IPointerDownHandler {
+        void OnPointerDown(const PointerEventData&) override { throw std::runtime_error("down"); }
+    };
+    LogCapture errors;
+    button->gameObject()->AddComponent<ThrowsOnDown>();
+    Log calls;
+    button->onClick.AddListener([] { throw std::runtime_error("click"); });
+    button->onClick.AddListener([&] { calls.push_back("second"); });
+    Tap({100, 100}, {100, 100});
+    Tap({100, 100}, {100, 100});
+    EXPECT_EQ(calls, (Log{"second", "second"})) << "the button still clicks after a handler on it threw";
+    EXPECT_TRUE(errors.Contains(LogLevel::Error, "ThrowsOnDown on 'button' threw in a pointer event handler"));
+    EXPECT_TRUE(errors.Contains(LogLevel::Error, "An event listener threw in Invoke: std::runtime_error: click"));
 }
 
 TEST_F(ButtonTest, NoClickWithoutDownAndUpOnTheButtonOrWhenNotInteractable) {
