@@ -108,7 +108,8 @@ TEST(GeneratedPicturesTest, TheInterfaceIconParticleAndSkyPicturesExist) {
         "textures/ui/day_dial",      "textures/ui/panel",         "textures/ui/slot",   "textures/ui/reticule",
         "textures/icons/block_2",    "textures/icons/sword_wood", "textures/icons/meat_cooked",
         "textures/sky_day",          "textures/sky_night",        "textures/particles/dust"};
-    for (int id = 1; id < 30; ++id) paths.push_back("textures/particles/block_" + std::to_string(id));
+    for (int id = 1; id < 256; ++id)
+        if (blocks::Facts(static_cast<uint8_t>(id)).crumbs) paths.push_back("textures/particles/block_" + std::to_string(id));
     for (const auto& p : paths) {
         SCOPED_TRACE(p);
         auto tex = Texture2D::Load(p);
