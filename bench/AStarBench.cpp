@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include "AStarReference.h"
 #include "WorldBenchSupport.h"
 #include "creatures/AStar.h"
-#include "world/TerrainGenerator.h"
 
 namespace {
 
@@ -23,17 +21,9 @@ using namespace astarbench;
 using Clock = std::chrono::steady_clock;
 
 const BlockGrid& SecondWorld() {
-    static std::unique_ptr<BlockGrid> grid = [] {
-        auto g = std::make_unique<BlockGrid>(8 * worldbench::kChunkSize, worldbench::kHeightChunks * worldbench::kChunkSize);
-        TerrainGenerator gen(*g, 777, 0);
-        gen.GenerateWorld();
-        gen.SpawnOres();
-        gen.GenerateCaves();
-        engine::Random::InitState(777);
-        gen.Plant();
-        return g;
-    }();
-    return *grid;
+    static const BlockGrid grid =
+        GeneratedWorld(8 * worldbench::kChunkSize, worldbench::kHeightChunks * worldbench::kChunkSize, 777);
+    return grid;
 }
 
 const BlockGrid& WorldOf(int i) { return i == 0 ? worldbench::FinishedWorld(16) : SecondWorld(); }
@@ -49,7 +39,7 @@ void BM_AStar_IdenticalToReference(benchmark::State& state) {
                 auto expected = reference::FindPath(grid, p.start, p.goal, 500, &expectedOrder);
                 auto path = AStar::FindPath(grid, p.start, p.goal, 500, &order);
                 mismatches += expected != path || expectedOrder != order;
-                ++outcomes[Classify(grid, p)];
+                ++outcomes[Classify(expected.has_value(), expectedOrder.size())];
                 ++pairs;
             }
         }
@@ -64,18 +54,19 @@ void BM_AStar_IdenticalToReference(benchmark::State& state) {
 }
 BENCHMARK(BM_AStar_IdenticalToReference)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Up to 300 pairs of the first world that end the given way.
+// Up to 200 pairs of the first world that end the given way.
 const std::vector<Pair>& PairsThatEnd(Outcome outcome) {
     static std::map<Outcome, std::vector<Pair>> cache;
     auto& pairs = cache[outcome];
     if (!pairs.empty()) return pairs;
     const BlockGrid& grid = WorldOf(0);
-    for (const Pair& p : RandomPairs(grid, 20000, 5))
-        if (Classify(grid, p) == outcome && pairs.size() < 300) pairs.push_back(p);
+    for (const Pair& p : RandomPairs(grid, 4000, 5))
+        if (pairs.size() < 200 && Classify(grid, p) == outcome) pairs.push_back(p);
     return pairs;
 }
 
-// Each pair by the reference, then by AStar; the manual time is AStar's per search.
+// Each pair by the reference, then by AStar; the manual time is AStar's over all pairs, the
+// counters are per search. A few iterations: one reference pass over limit-bound pairs is long.
 void SearchBoth(benchmark::State& state, Outcome outcome) {
     const BlockGrid& grid = WorldOf(0);
     const std::vector<Pair>& pairs = PairsThatEnd(outcome);
@@ -96,7 +87,7 @@ void SearchBoth(benchmark::State& state, Outcome outcome) {
         }
         fastSeconds += fastThisIteration;
         searches += static_cast<int64_t>(pairs.size());
-        state.SetIterationTime(fastThisIteration / static_cast<double>(pairs.size()));
+        state.SetIterationTime(fastThisIteration);
     }
     state.counters["pairs"] = static_cast<double>(pairs.size());
     state.counters["ref_us"] = referenceSeconds / static_cast<double>(searches) * 1e6;
@@ -107,8 +98,8 @@ void SearchBoth(benchmark::State& state, Outcome outcome) {
 void BM_AStar_LimitBound(benchmark::State& state) { SearchBoth(state, Outcome::LimitBound); }
 void BM_AStar_Found(benchmark::State& state) { SearchBoth(state, Outcome::Found); }
 void BM_AStar_Exhausted(benchmark::State& state) { SearchBoth(state, Outcome::Exhausted); }
-BENCHMARK(BM_AStar_LimitBound)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AStar_Found)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AStar_Exhausted)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AStar_LimitBound)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AStar_Found)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AStar_Exhausted)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,9 +8,23 @@
 #include <glm/vec3.hpp>
 
 #include "AStarReference.h"
+#include "engine/core/Random.h"
 #include "world/BlockGrid.h"
+#include "world/TerrainGenerator.h"
 
 namespace astarbench {
+
+// A world of width x height x width cells after every generation pass.
+inline BlockGrid GeneratedWorld(int width, int height, int seed) {
+    BlockGrid grid(width, height);
+    TerrainGenerator gen(grid, seed, 0);
+    gen.GenerateWorld();
+    gen.SpawnOres();
+    gen.GenerateCaves();
+    engine::Random::InitState(seed);
+    gen.Plant();
+    return grid;
+}
 
 struct Pair {
     glm::ivec3 start, goal;
@@ -18,12 +32,18 @@ struct Pair {
 
 enum class Outcome { Found, Unstandable, Exhausted, LimitBound };
 
-// How the reference search ends for the pair, with the default limit of 500.
+// How a search with the limit of 500 ended, from its result and its expansions.
+inline Outcome Classify(bool found, std::size_t expansions) {
+    if (found) return Outcome::Found;
+    if (expansions == 0) return Outcome::Unstandable;
+    return expansions == 500 ? Outcome::LimitBound : Outcome::Exhausted;
+}
+
+// How the reference search ends for the pair.
 inline Outcome Classify(const BlockGrid& grid, const Pair& p) {
     std::vector<glm::ivec3> expanded;
-    if (reference::FindPath(grid, p.start, p.goal, 500, &expanded)) return Outcome::Found;
-    if (expanded.empty()) return Outcome::Unstandable;
-    return expanded.size() == 500 ? Outcome::LimitBound : Outcome::Exhausted;
+    const bool found = reference::FindPath(grid, p.start, p.goal, 500, &expanded).has_value();
+    return Classify(found, expanded.size());
 }
 
 // A standable cell of column (x, z), chosen at random, or y = -1 when it has none.

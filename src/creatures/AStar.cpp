@@ -1,10 +1,11 @@
 #include "creatures/AStar.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
+#include "world/BlockFacts.h"
 #include "world/BlockGrid.h"
 #include "world/World.h"
 
@@ -12,9 +13,15 @@ namespace {
 
 using Cell = AStar::Cell;
 
-// Whether a creature can stand on a block of this id: anything but air and dirt (the outside of
-// the grid reads as dirt, so nobody stands on its rim).
-constexpr bool Bears(int id) { return id != 0 && id != 1; }
+// Whether a creature can stand on a block of this id, from the block facts, looked up once.
+// The outside of the grid reads as dirt, which bears nobody.
+const std::array<bool, 256> kBears = [] {
+    std::array<bool, 256> bears{};
+    for (int id = 0; id < 256; ++id) bears[id] = blocks::Facts(static_cast<uint8_t>(id)).standable;
+    return bears;
+}();
+
+bool Bears(int id) { return kBears[static_cast<uint8_t>(id)]; }
 
 int StepCost(Cell from, Cell to) {
     const int dy = std::abs(to.y - from.y);

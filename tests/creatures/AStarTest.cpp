@@ -7,10 +7,8 @@
 #include "../../bench/AStarPairs.h"
 #include "../../bench/AStarReference.h"
 #include "creatures/AStar.h"
-#include "engine/core/Random.h"
 #include "world/BlockGrid.h"
 #include "world/BlockId.h"
-#include "world/TerrainGenerator.h"
 
 namespace glm {
 inline void PrintTo(const ivec3& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ", " << c.z << ")"; }
@@ -233,13 +231,7 @@ TEST(AStar, AnEnclosedGoalExhaustsTheOpenList) {
 }
 
 TEST(AStar, MatchesTheReferenceOnRandomPairsOverAGeneratedWorld) {
-    BlockGrid grid(64, 80);
-    TerrainGenerator gen(grid, 4242, 0);
-    gen.GenerateWorld();
-    gen.SpawnOres();
-    gen.GenerateCaves();
-    engine::Random::InitState(4242);
-    gen.Plant();
+    const BlockGrid grid = astarbench::GeneratedWorld(64, 80, 4242);
 
     std::map<astarbench::Outcome, int> outcomes;
     int mismatches = 0;
@@ -248,7 +240,7 @@ TEST(AStar, MatchesTheReferenceOnRandomPairsOverAGeneratedWorld) {
         auto path = AStar::FindPath(grid, p.start, p.goal, 500, &order);
         auto expected = reference::FindPath(grid, p.start, p.goal, 500, &expectedOrder);
         mismatches += path != expected || order != expectedOrder;
-        ++outcomes[astarbench::Classify(grid, p)];
+        ++outcomes[astarbench::Classify(expected.has_value(), expectedOrder.size())];
     }
     EXPECT_EQ(mismatches, 0);
     // The pairs reach every way a search can end.
