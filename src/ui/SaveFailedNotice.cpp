@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
 #include "engine/settings/Settings.h"
+#include "ui/LocalizationManager.h"
 
 void SaveFailedNotice::Show(const std::string& reason) {
     engine::Debug::LogError(std::string(kCaption) + "：" + reason);
@@ -24,7 +25,7 @@ void SaveFailedNotice::Update() {
 }
 
 void SaveFailedNotice::Display(const std::string& reason) {
-    if (noticeText) noticeText->text = std::string(kCaption) + "：" + reason;
+    if (noticeText) noticeText->text = FormatText(Localize("save.failed"), {reason});
     if (panel) panel->SetActive(true);
     hideAt_ = engine::Time::unscaledTime + showSeconds;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Tells the player on screen that the game could not be saved, and why: "存档失败" with the
-// reason, for a few seconds of real time (the game may be paused). Whoever saves calls Show;
+// reason (text "save.failed"), for a few seconds of real time (the game may be paused). Whoever saves calls Show;
 // when the store cannot save at all this run (a file the player may not write), the notice
 // says so as soon as the scene starts.
 #include <string>
@@ -10,6 +10,7 @@
 
 class SaveFailedNotice : public engine::Component {
 public:
+    // The log line's words, whatever the player's language.
     static constexpr const char* kCaption = "存档失败";
 
     static inline engine::Ref<SaveFailedNotice> instance;
