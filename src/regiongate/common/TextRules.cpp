@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "engine/http/Utf8.h"
 
 namespace regiongate::text {
@@ -101,6 +103,29 @@ std::string RemoveChars(std::string_view s, std::string_view chars) {
     out.reserve(s.size());
     for (char c : s)
         if (chars.find(c) == std::string_view::npos) out += c;
+    return out;
+}
+
+std::string EscapeControls(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    ForEachChar(s, [&](std::optional<char32_t> cp, std::string_view bytes) {
+        if (!cp) {
+            out += bytes;
+            return;
+        }
+        switch (*cp) {
+            case U'\n': out += "\\n"; return;
+            case U'\r': out += "\\r"; return;
+            case U'\t': out += "\\t"; return;
+            default: break;
+        }
+        if (*cp < 0x20 || *cp == 0x7F) out += fmt::format("\\x{:02x}", static_cast<unsigned>(*cp));
+        else if ((*cp >= 0x80 && *cp <= 0x9F) || *cp == 0x2028 || *cp == 0x2029)
+            out += fmt::format("\\u{:04x}", static_cast<unsigned>(*cp));
+        else
+            out += bytes;
+    });
     return out;
 }
 

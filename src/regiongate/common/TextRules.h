@@ -24,5 +24,10 @@ size_t CharCount(std::string_view s);
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 // Every character of `chars` (ASCII) removed.
 std::string RemoveChars(std::string_view s, std::string_view chars);
+// Text from outside (a service's answer) made safe to log, store or write to a file: control
+// characters (C0, DEL, C1) and the line and paragraph separators written as escapes ("\r",
+// "\n", "\t", "\x1b", "\u0085", "\u2028"), so that no text can start a forged line or
+// send a terminal sequence. Everything else is kept as it is.
+std::string EscapeControls(std::string_view s);
 
 }  // namespace regiongate::text

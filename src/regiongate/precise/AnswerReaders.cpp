@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "regiongate/common/PcreRegex.h"
+#include "regiongate/common/TextRules.h"
 #include "regiongate/common/Utf8Text.h"
 #include "regiongate/precise/CityNames.h"
 
@@ -77,9 +78,8 @@ Reader ReaderFor(std::string_view responseParser) {
     return ParseGenericResponse;
 }
 
-}  // namespace
-
-std::optional<std::string> ExtractJSONValue(std::string_view json, std::string_view key) {
+// The value as the service wrote it.
+std::optional<std::string> RawJSONValue(std::string_view json, std::string_view key) {
     const KeyPatterns& patterns = PatternsFor(key);
     if (auto quoted = patterns.quoted.Search(json)) return (*quoted)[1];
     auto literal = patterns.literal.Search(json);
@@ -93,6 +93,15 @@ std::optional<std::string> ExtractJSONValue(std::string_view json, std::string_v
     // A JSON null names no value: "null" read as a city would be a wrong answer.
     if (value == "null") return std::nullopt;
     return std::string(value);
+}
+
+}  // namespace
+
+std::optional<std::string> ExtractJSONValue(std::string_view json, std::string_view key) {
+    auto value = RawJSONValue(json, key);
+    // From here on the text is logged and stored: a service must not be able to forge lines.
+    if (value) *value = regiongate::text::EscapeControls(*value);
+    return value;
 }
 
 bool ParseIPAPIResponse(std::string_view json, APIDetail& result, const std::vector<CityMapping>& mappings) {
@@ -137,7 +146,7 @@ bool ParseAPIResponse(const APIProvider& provider, std::string_view json, APIDet
         return ReaderFor(provider.responseParser)(json, result, mappings);
     } catch (const std::exception& e) {
         result.error = std::string("解析异常: ") + e.what();
-        log(provider.name + " 解析异常: " + e.what() + "\nJSON: " + std::string(utf8::Prefix(json, 200)),
+        log(provider.name + " 解析异常: " + e.what() + "\nJSON: " + regiongate::text::EscapeControls(utf8::Prefix(json, 200)),
             LogType::Error);
         return false;
     }

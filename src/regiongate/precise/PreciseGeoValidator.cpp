@@ -8,6 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "regiongate/common/TextRules.h"
+#include "regiongate/common/Utf8Text.h"
 #include "regiongate/precise/AnswerReaders.h"
 #include "regiongate/precise/PreciseGeoStorage.h"
 #include "regiongate/precise/ProviderRequests.h"
@@ -21,6 +23,7 @@ using engine::Routine;
 using engine::RoutineHandle;
 using regiongate::LocalTicks;
 using regiongate::Now;
+using regiongate::text::EscapeControls;
 
 // The working state of one verification, shared with the request callbacks so that a
 // late callback never reaches a finished routine's frame.
@@ -191,7 +194,8 @@ Routine PreciseGeoValidator::VerificationRoutine(std::optional<std::string> cust
         co_await AskOneAfterAnother(run, std::move(providers));
 
     std::optional<GeoLocationResult> result;
-    if (!run->answers.empty()) {
+    const bool answered = !run->answers.empty();
+    if (answered) {
         result = AnalyzeAndReachConsensus(run->answers, target, Rules(), Now());
     } else {
         if (enableFallbackStrategies) {
@@ -205,7 +209,7 @@ Routine PreciseGeoValidator::VerificationRoutine(std::optional<std::string> cust
         }
     }
     if (result->success)
-        CompleteVerification(std::move(*result), target);
+        CompleteVerification(std::move(*result), target, answered);
     else
         HandleVerificationFailure("无法确定地理位置", target);
     performanceTimer.Stop();
@@ -297,12 +301,14 @@ void PreciseGeoValidator::OnRequestFinished(VerificationRun& run, const APIDetai
     ReportProgress(0.1f + 0.6f * share, fmt::format("已获取 {0}/{1} 个API结果", run.completed, run.expected));
 }
 
-void PreciseGeoValidator::CompleteVerification(GeoLocationResult result, const std::string& target) {
+void PreciseGeoValidator::CompleteVerification(GeoLocationResult result, const std::string& target, bool answered) {
     ApplyBlockingLogic(result, blockedCities, cityMappings);
     statistics.successfulVerifications += 1;
     if (result.isConsensusReached) statistics.consensusReached += 1;
     if (result.isBlocked) statistics.blockedVerifications += 1;
-    if (enableCaching && (cacheBlockedResults || !result.isBlocked)) CacheValidationResult(target, result);
+    // A fallback (a guess from the address, an older result) is no answer: cached, it would
+    // stand in for the services' answer for hours after they are back.
+    if (answered && enableCaching && (cacheBlockedResults || !result.isBlocked)) CacheValidationResult(target, result);
     lastSuccessfulResult = result;
     ReportProgress(1, "验证完成");
     OnVerificationComplete.Invoke(result);
@@ -364,11 +370,12 @@ Routine PreciseGeoValidator::ExecuteAPIRequest(ChosenProvider chosen, std::strin
 bool PreciseGeoValidator::ReadAttempt(const APIProvider& provider, const engine::HttpResponse& response,
                                       APIDetail& detail) {
     if (response.result != engine::HttpResult::Success || response.statusCode != 200) {
-        detail.error = MaskApiKey(fmt::format("HTTP {0}: {1}", response.statusCode, response.error), provider);
+        detail.error = EscapeControls(MaskApiKey(fmt::format("HTTP {0}: {1}", response.statusCode, response.error), provider));
         detail.status = "RequestError";
         return false;
     }
-    detail.rawData = MaskApiKey(response.text, provider);
+    // Results are cached and stored: the start of the body is enough to look at.
+    detail.rawData = EscapeControls(regiongate::utf8::Prefix(MaskApiKey(response.text, provider), kMaxRawDataChars));
     detail.error.clear();
     LogSink masked = [this, &provider](const std::string& message, LogType type) {
         LogMessage(MaskApiKey(message, provider), type);

@@ -35,6 +35,9 @@ public:
     using VerificationFailedHandler = std::function<void(const std::string& errorMessage)>;
     using VerificationProgressHandler = std::function<void(float progress, const std::string& status)>;
 
+    // The most of an answer's body that a result keeps (characters).
+    static constexpr size_t kMaxRawDataChars = 2000;
+
     // Settings, as a scene may set them before the component wakes.
     std::vector<APIProvider> apiProviders;  // the defaults when left empty
     std::vector<std::string> blockedCities = DefaultBlockedCities();
@@ -118,7 +121,8 @@ private:
     engine::Routine WatchRequest(engine::RoutineHandle request, std::shared_ptr<VerificationRun> run);
     engine::Routine WaitForAllRequests(std::shared_ptr<VerificationRun> run, float timeout);
     void OnRequestFinished(VerificationRun& run, const APIDetail& detail);
-    void CompleteVerification(GeoLocationResult result, const std::string& target);
+    // answered: the result comes from the services' answers, not from a fallback.
+    void CompleteVerification(GeoLocationResult result, const std::string& target, bool answered);
     void HandleVerificationFailure(const std::string& error, const std::string& ip);
 
     engine::Routine ExecuteAPIRequest(ChosenProvider chosen, std::string ip, RequestCallback callback);

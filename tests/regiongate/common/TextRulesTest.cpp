@@ -36,4 +36,17 @@ TEST(TextRulesTest, CountsRangesAndReplaces) {
     EXPECT_EQ(text::RemoveChars("Xi'an-Shi an", " -'"), "XianShian");
 }
 
+TEST(TextRulesTest, EscapeControlsLeavesNoWayToStartALineOrATerminalSequence) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"北京 Beijing-1·", "北京 Beijing-1·"},
+        {"a\r\nb\tc", "a\\r\\nb\\tc"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
+        {"c1 \xc2\x85 \xc2\x9b", "c1 \\u0085 \\u009b"},
+        {"sep \xe2\x80\xa8 \xe2\x80\xa9", "sep \\u2028 \\u2029"},
+        {"bad \xff byte", "bad \xff byte"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(text::EscapeControls(in), out) << in;
+}
+
 }  // namespace

@@ -119,14 +119,24 @@ TEST_F(PreciseGeoCacheTest, WithNothingToFallBackOnTheDefaultAddressIsGuessed) {
     EXPECT_TRUE(r.isBlocked);
     EXPECT_FLOAT_EQ(r.confidence, 0.05f) << "0.1, halved for the block";
     EXPECT_FALSE(r.isConsensusReached);
-    ASSERT_EQ(v->validationCache.size(), 1u);
-    EXPECT_EQ(v->validationCache[0].ip, "8.8.8.8");
+    EXPECT_TRUE(v->validationCache.empty()) << "a guess is no answer and is not cached";
     bool sawFallback = false;
     for (const auto& [p, s] : events.progress) sawFallback |= (s == "尝试备用策略..." && p == 0.8f);
     EXPECT_TRUE(sawFallback);
     auto stats = v->GetStatistics();
     EXPECT_EQ(stats.successfulVerifications, 1);
     EXPECT_EQ(stats.blockedVerifications, 1);
+
+    // The services are back: they are asked, and their answer is the one reported and cached.
+    AnswerCities("天津", "Tianjin", "Tianjin", "天津");
+    int before = RequestCount();
+    Verify(v);
+    EXPECT_EQ(RequestCount(), before + 4);
+    ASSERT_EQ(events.completed.size(), 2u);
+    EXPECT_EQ(events.completed[1].normalizedCity, "天津");
+    EXPECT_EQ(events.completed[1].dataSource, "MultiAPI");
+    ASSERT_EQ(v->validationCache.size(), 1u);
+    EXPECT_EQ(v->validationCache[0].result.normalizedCity, "天津");
 }
 
 TEST_F(PreciseGeoCacheTest, AnAddressThatCannotBeGuessedFails) {
@@ -176,7 +186,7 @@ TEST_F(PreciseGeoCacheTest, TheLatestCachedResultIsUsedWithoutChangingIt) {
     ASSERT_NE(original, nullptr);
     EXPECT_FLOAT_EQ(original->result.confidence, cached) << "the other address's entry is untouched";
     EXPECT_TRUE(original->result.isConsensusReached);
-    EXPECT_NE(FindCacheEntry(v->validationCache, "200.1.1.2"), nullptr);
+    EXPECT_EQ(FindCacheEntry(v->validationCache, "200.1.1.2"), nullptr) << "another address's answer is no answer here";
 }
 
 TEST_F(PreciseGeoCacheTest, WithFallbacksOffNoAnswerIsAFailure) {
