@@ -5,6 +5,7 @@ namespace app {
 const char* Usage() {
     return "usage: blockworld [--headless] [--frames N] [--dt S] [--scene NAME] [--data-dir DIR]\n"
            "                  [--screenshot FILE] [--mouse] [--lang zh|en] [--debug-keys]\n"
+           "                  [--fps N]\n"
            "       blockworld <tool> ...   tools: world, geocheck\n";
 }
 
@@ -50,6 +51,11 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         } else if (a == "--dt") {
             if (!value(v) || !ParseSeconds(v, out.dt)) {
                 error = "--dt takes a positive number of seconds";
+                return false;
+            }
+        } else if (a == "--fps") {
+            if (!value(v) || !ParseNumber(v, out.fps) || out.fps < 0) {
+                error = "--fps takes a whole number (0: uncapped)";
                 return false;
             }
         } else if (a == "--scene") {

@@ -15,6 +15,7 @@ struct CommandLine {
     bool mouse = false;            // the mouse stays a mouse, not finger 0
     int frames = -1;               // -1: until quit
     float dt = 1.0f / 60.0f;       // headless frame duration
+    int fps = 60;                  // frame cap in a window; 0: uncapped
     std::string scene;             // empty: the start-up scene
     std::string dataDir;
     std::string screenshot;

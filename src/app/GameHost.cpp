@@ -40,9 +40,16 @@ std::unique_ptr<engine::Window> OpenGameWindow(const CommandLine& cmd) {
     return window;
 }
 
-// The real duration of the frame that ends now, after waiting for the frame-rate cap.
+// How often a minimized window's frames run: enough to notice events, too few to cost anything.
+constexpr int kMinimizedWakeMs = 250;
+
+// The real duration of the frame that ends now, after waiting for the frame-rate cap (the
+// swap waits for the display too, where the driver offers vsync; without it this sleep
+// keeps the loop from spinning). A minimized window sleeps until an event or the next wake.
 float PaceFrame(std::chrono::steady_clock::time_point& last) {
-    if (engine::Application::targetFrameRate > 0)
+    if (engine::Window::main()->minimized())
+        engine::Window::WaitForEvent(kMinimizedWakeMs);
+    else if (engine::Application::targetFrameRate > 0)
         std::this_thread::sleep_until(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                  std::chrono::duration<double>(1.0 / engine::Application::targetFrameRate)));
     auto now = std::chrono::steady_clock::now();
@@ -92,6 +99,7 @@ int RunGame(const CommandLine& cmd) {
     bool shot = !cmd.screenshot.empty();
     int frames = cmd.frames >= 0 ? cmd.frames : shot ? kScreenshotFrames : cmd.headless ? 600 : -1;
     bool realTime = window && !cmd.headless;
+    if (realTime) Application::targetFrameRate = cmd.fps > 0 ? cmd.fps : -1;
     auto last = std::chrono::steady_clock::now();
     bool failed = false;
     try {

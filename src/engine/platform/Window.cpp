@@ -62,6 +62,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     w->gles_ = WantsGles(options.profile);
     w->offscreen_ = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
     w->fullScreen_ = options.fullScreen;
+    w->openedHidden_ = options.hidden;
     RequestContext(w->gles_);
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.width, options.height, WindowFlags(options));
@@ -118,6 +119,12 @@ bool Window::SetVsync(bool on) {
     if (on && SDL_GL_SetSwapInterval(-1) == 0) return true;
     return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
 }
+
+bool Window::minimized() const {
+    return !openedHidden_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void Window::WaitForEvent(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
 
 std::string Window::glVersion() const {
     const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));

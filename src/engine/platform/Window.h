@@ -57,6 +57,10 @@ public:
     bool SetVsync(bool on);
     bool isGles() const { return gles_; }
     bool isOffscreen() const { return offscreen_; }
+    // Minimized or hidden, so nothing drawn would be seen (never for a window opened hidden).
+    bool minimized() const;
+    // Blocks until an event arrives or `ms` pass, leaving the event queued.
+    static void WaitForEvent(int ms);
     std::string glVersion() const;
 
     // The current framebuffer as RGBA bytes, rows from the top; call before Swap.
@@ -75,6 +79,7 @@ private:
     bool gles_ = false;
     bool offscreen_ = false;
     bool fullScreen_ = false;
+    bool openedHidden_ = false;
 };
 
 }  // namespace engine

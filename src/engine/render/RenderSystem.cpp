@@ -158,6 +158,7 @@ RenderFrame RenderSystem::BuildFrame(Camera& camera, const std::vector<Renderer*
 }
 
 void RenderSystem::Render() {
+    if (window_ && window_->minimized()) return;
     glm::ivec2 size = window_ ? window_->sizeInPixels() : glm::ivec2(Screen::width, Screen::height);
     backend_->BeginFrame(size);
     auto renderers = FindObjectsOfType<Renderer>();
@@ -182,7 +183,7 @@ void RenderSystem::EndFrame() {
         }
         screenshot_.reset();
     }
-    if (window_) window_->Swap();
+    if (window_ && !window_->minimized()) window_->Swap();
 }
 
 }  // namespace engine

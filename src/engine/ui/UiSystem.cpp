@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiGlRenderer.h"
@@ -45,6 +46,8 @@ void UiSystem::BuildFrame() {
 }
 
 void UiSystem::Render() {
+    // Nothing of a minimized window is seen: not even the batch is worth building.
+    if (Window* main = Window::main(); main && main->minimized()) return;
     BuildFrame();
     stats_ = {};
     stats_.graphics = batch_.graphicCount();

@@ -1,6 +1,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Picture.h"
@@ -89,6 +91,37 @@ TEST(WindowResizeTest, ANewSizeReachesTheScreenAtTheNextFrame) {
     EXPECT_EQ(engine::Screen::width, 80);
     EXPECT_EQ(engine::Screen::height, 40);
     EXPECT_EQ(window->ReadPixels().size(), 80u * 40u * 4u);
+}
+
+// A window the player minimized or hid draws nothing: the frame leaves its pixels alone.
+TEST(WindowMinimizedTest, AHiddenWindowIsNotDrawnAndIsAgainOnceShown) {
+    {
+        BW_OPEN_GL_WINDOW_OR_SKIP(openedHidden, 8, 8);
+        EXPECT_FALSE(openedHidden->minimized()) << "a window meant to be hidden (screenshots, tests) still draws";
+    }
+    engine::WindowOptions o;
+    o.width = 32;
+    o.height = 16;
+    o.offscreen = true;
+    o.vsync = false;
+    auto window = engine::Window::Open(o);
+    if (!window) GTEST_SKIP() << "no OpenGL context can be created on this machine";
+    engine::Runtime runtime;
+    runtime.AddSystem(engine::RenderSystem::ForWindow(window.get()));
+    auto greenAfterFrame = [&] {
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        runtime.Frame(0.02f);
+        return window->ReadPixels()[1] == 255;  // the frame clears to black when it draws
+    };
+    EXPECT_FALSE(window->minimized());
+    EXPECT_FALSE(greenAfterFrame());
+    SDL_HideWindow(window->sdlWindow());
+    EXPECT_TRUE(window->minimized());
+    EXPECT_TRUE(greenAfterFrame());
+    SDL_ShowWindow(window->sdlWindow());
+    EXPECT_FALSE(window->minimized());
+    EXPECT_FALSE(greenAfterFrame());
 }
 
 }  // namespace
