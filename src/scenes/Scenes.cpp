@@ -4,6 +4,8 @@
 #include "engine/settings/Settings.h"
 #include "scenes/CreativeScene.h"
 #include "scenes/DemoScene.h"
+#include "scenes/HealthScene.h"
+#include "scenes/TitleScene.h"
 #include "scenes/ViewerScene.h"
 
 namespace scenes {
@@ -11,11 +13,13 @@ namespace scenes {
 void RegisterAll(engine::Runtime& runtime) {
     runtime.RegisterScene("demo", BuildDemoScene);
     runtime.RegisterScene("viewer", BuildViewerScene);
+    runtime.RegisterScene("health", BuildHealthScene);
+    runtime.RegisterScene("title", BuildTitleScene);
     runtime.RegisterScene("main 1", BuildCreativeScene);
 }
 
-// Until the title screen exists, a start goes straight into the creative game.
-std::string StartScene() { return "main 1"; }
+// Every plain start passes the start-up notice; --scene starts where it asks.
+std::string StartScene() { return "health"; }
 
 void PrepareDirectStart(const std::string& scene) {
     if (scene == "main 1") engine::Settings::SetInt("GameMode", 1);

@@ -5,6 +5,8 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/SaveFailedNotice.h"
+#include "ui/LocalizationManager.h"
+#include "ui/LocalizationText.h"
 
 namespace scenes::ui {
 
@@ -69,6 +71,19 @@ eui::Button* MakeButton(GameObject* parent, const std::string& name, const std::
     }
     return button;
 }
+
+eui::Text* Localized(eui::Text* text, const std::string& key) {
+    text->text = Localize(key);
+    text->gameObject()->AddComponent<LocalizationText>([&](LocalizationText& l) { l.key = key; });
+    return text;
+}
+
+eui::Button* Localized(eui::Button* button, const std::string& key) {
+    if (auto* label = LabelOf(button)) Localized(label, key);
+    return button;
+}
+
+eui::Text* LabelOf(eui::Button* button) { return button->gameObject()->GetComponentInChildren<eui::Text>(true); }
 
 eui::Image* MakePanel(GameObject* parent, const std::string& name, engine::Color color) {
     auto* panel = MakeImage(parent, name, "", {0.5f, 0.5f}, {0, 0}, {0, 0});

@@ -28,6 +28,12 @@ engine::ui::Text* MakeText(GameObject* parent, const std::string& text, glm::vec
 // A sliced button picture with a centred label; the label is the button object's child.
 engine::ui::Button* MakeButton(GameObject* parent, const std::string& name, const std::string& label, glm::vec2 anchor,
                                glm::vec2 position, glm::vec2 size, std::function<void()> onClick = nullptr);
+// The text of `key` in the current language, kept in it through a switch.
+engine::ui::Text* Localized(engine::ui::Text* text, const std::string& key);
+// The same for a button's label.
+engine::ui::Button* Localized(engine::ui::Button* button, const std::string& key);
+// The label of a button made by MakeButton.
+engine::ui::Text* LabelOf(engine::ui::Button* button);
 // A full-screen panel of one colour.
 engine::ui::Image* MakePanel(GameObject* parent, const std::string& name, engine::Color color);
 // The "存档失败" notice at the top of the screen, on its own canvas above every other (the

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/Resources.h"
 #include "engine/settings/Settings.h"
@@ -33,14 +34,19 @@ LocalizationManager& LocalizationManager::GetInstance() {
     if (auto text = engine::Resources::LoadText(kTable)) _instance->LoadTable(*text);
     else engine::Debug::LogError(std::string("找不到文本表 ") + kTable);
     if (!engine::Settings::HasKey("lang")) {
-        bool overseas = Constant::instance && Constant::instance->getChannel() == "overseas";
-        engine::Settings::SetString("lang", overseas ? english : chinese);
+        // A scene under construction has its bridge, not yet awake and registered.
+        Constant* bridge = Constant::instance ? Constant::instance.get() : engine::FindObjectOfType<Constant>();
+        StoreFirstLanguage(bridge ? bridge->getChannel() : "none");
     }
     _instance->setLang(engine::Settings::GetString("lang"));
     return *_instance;
 }
 
 void LocalizationManager::ResetInstance() { _instance.reset(); }
+
+void LocalizationManager::StoreFirstLanguage(const std::string& channel) {
+    if (!engine::Settings::HasKey("lang")) engine::Settings::SetString("lang", channel == "overseas" ? english : chinese);
+}
 
 void LocalizationManager::setLang(const std::string& lan) {
     language = lan;

@@ -17,6 +17,8 @@ public:
     static LocalizationManager& GetInstance();
     // Forgets the shared manager; the next use reads the table and "lang" again (a new data folder).
     static void ResetInstance();
+    // Stores "lang" when it is not stored yet: "en" on the channel "overseas", else "zh".
+    static void StoreFirstLanguage(const std::string& channel);
 
     std::string language = chinese;
     std::unordered_map<std::string, std::string> dic1;  // Chinese

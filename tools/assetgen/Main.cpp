@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path root = argv[1];
     std::vector<assetgen::NamedPicture> pictures = {{"textures/atlas", assetgen::BuildAtlas()}};
-    for (auto list : {assetgen::ParticlePictures(), assetgen::IconPictures(), assetgen::UiPictures(), assetgen::SkyPictures()})
+    for (auto list : {assetgen::ParticlePictures(), assetgen::IconPictures(), assetgen::UiPictures(), assetgen::SkyPictures(),
+                      assetgen::AgePictures()})
         pictures.insert(pictures.end(), list.begin(), list.end());
     int failures = 0;
     for (const auto& p : pictures) failures += WritePicture(root, p) ? 0 : 1;

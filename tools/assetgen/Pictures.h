@@ -18,6 +18,8 @@ std::vector<NamedPicture> ParticlePictures();
 std::vector<NamedPicture> IconPictures();
 // "textures/ui/...": joystick, buttons, finger, day dial, panels, slots, reticule, ring.
 std::vector<NamedPicture> UiPictures();
+// "My/Textrues/8", "12", "16", "18": the age-rating badges.
+std::vector<NamedPicture> AgePictures();
 // "textures/sky_day", "textures/sky_night": vertical gradients, bottom row = below the horizon.
 std::vector<NamedPicture> SkyPictures();
 
