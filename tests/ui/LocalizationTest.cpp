@@ -119,8 +119,8 @@ TEST_F(Localization, TextAndImageFollowASwitchInTheNextFrame) {
     EXPECT_EQ(image->sprite, en);
 }
 
-// The shipped table: every line well formed, both columns filled, the two columns different
-// where the Chinese column has Chinese in it.
+// The shipped table: every line well formed, both columns filled, no Chinese in the English
+// column except the language button's own name for Chinese.
 TEST_F(Localization, TheShippedTableLoadsCleanAndIsComplete) {
     auto text = Resources::LoadText("My/lang");
     ASSERT_TRUE(text);
@@ -134,7 +134,8 @@ TEST_F(Localization, TheShippedTableLoadsCleanAndIsComplete) {
         const std::string& en = m.dic2[key];
         EXPECT_FALSE(zh.empty()) << key;
         EXPECT_FALSE(en.empty()) << key;
-        EXPECT_FALSE(std::regex_search(en, cjk)) << key << ": " << en;
+        bool mayHaveChinese = key == "host.lang";
+        EXPECT_TRUE(mayHaveChinese || !std::regex_search(en, cjk)) << key << ": " << en;
     }
 }
 
