@@ -28,6 +28,9 @@ bool IsToken(const std::string& s) {
     });
 }
 
+// Schemes are case-insensitive ("HTTPS://" is TLS too).
+bool IsHttps(const std::string& url) { return url.size() >= 6 && SameHeaderName(url.substr(0, 6), "https:"); }
+
 // A value that could smuggle a second header or end the header block is refused.
 bool IsSafeHeaderValue(const std::string& v) {
     return std::none_of(v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
@@ -132,6 +135,7 @@ public:
     }
 
     bool polledThisFrame() const { return lastPolledFrame_ == Time::frameCount; }
+    void setCertificateAuthorities(std::string pemFile) { certificateAuthorities_ = std::move(pemFile); }
     int inFlight() const { return static_cast<int>(transfers_.size()); }
 
     void AbortAll() {
@@ -161,9 +165,12 @@ private:
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A request begun over TLS never continues in the clear: a redirect to http would hand
+        // it, and its answer, to anyone on the path.
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(req.url) ? "https" : "http,https");
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!certificateAuthorities_.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, certificateAuthorities_.c_str());
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -257,6 +264,7 @@ private:
 
     CURLM* multi_ = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers_;
+    std::string certificateAuthorities_;
     int64_t lastPolledFrame_ = -1;
 };
 
@@ -309,5 +317,7 @@ void Http::PollOncePerFrame() {
 int Http::InFlight() { return Client::Get().inFlight(); }
 
 void Http::AbortAll() { Client::Get().AbortAll(); }
+
+void Http::UseCertificateAuthorities(std::string pemFile) { Client::Get().setCertificateAuthorities(std::move(pemFile)); }
 
 }  // namespace engine

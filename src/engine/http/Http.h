@@ -83,6 +83,9 @@ public:
     static int InFlight();
     // Ends every transfer in flight as aborted (at quit).
     static void AbortAll();
+    // Requests started from now on trust only the certificate authorities in this PEM file (a
+    // loopback TLS server in tests); empty: the system's, as at start.
+    static void UseCertificateAuthorities(std::string pemFile);
 
     // Bodies larger than this are cut off and reported as DataProcessingError.
     static constexpr size_t kMaxBodyBytes = 1 << 20;

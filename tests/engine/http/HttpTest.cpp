@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/http/HttpSystem.h"
 #include "support/LocalHttpServer.h"
+#include "support/LocalTlsServer.h"
 
 namespace {
 
@@ -180,6 +181,38 @@ TEST_F(HttpTest, HttpsToAPlainServerFailsTheHandshake) {
     server.Route("/json/", Reply::Json("{}"));
     auto response = FetchUrl(HttpRequest::Get("https://127.0.0.1:" + std::to_string(server.port()) + "/json/").SetTimeout(1));
     EXPECT_EQ(response.result, HttpResult::ConnectionError);
+}
+
+// A request begun over TLS follows redirects only over TLS: an https answer pointing at http
+// would hand the request, and its answer, to anyone on the path.
+TEST_F(HttpTest, ARedirectFromHttpsToHttpIsRefused) {
+    testsupport::LocalTlsServer tls;
+    server.Route("/json/", Reply::Json(R"({"city":"plain"})"));
+    tls.Route("/final", "200 OK", {{"Content-Type", "application/json"}}, R"({"city":"secure"})");
+    tls.Route("/hop", "302 Found", {{"Location", tls.Url("/final")}});
+    tls.Route("/down", "302 Found", {{"Location", server.Url("/json/")}});
+    tls.Route("/DOWN", "301 Moved Permanently", {{"Location", "HTTP://127.0.0.1:" + std::to_string(server.port()) + "/json/"}});
+    Http::UseCertificateAuthorities(tls.certificateFile());
+
+    auto direct = FetchUrl(HttpRequest::Get(tls.Url("/final")).SetTimeout(5));
+    EXPECT_EQ(direct.result, HttpResult::Success) << direct.error;
+    EXPECT_EQ(direct.text, R"({"city":"secure"})");
+    auto staysSecure = FetchUrl(HttpRequest::Get(tls.Url("/hop")).SetTimeout(5));
+    EXPECT_EQ(staysSecure.result, HttpResult::Success) << staysSecure.error;
+    EXPECT_EQ(staysSecure.text, R"({"city":"secure"})");
+    for (const char* path : {"/down", "/DOWN"}) {
+        auto downgraded = FetchUrl(HttpRequest::Get(tls.Url(path)).SetTimeout(5));
+        EXPECT_EQ(downgraded.result, HttpResult::ConnectionError) << path;
+        EXPECT_TRUE(downgraded.text.empty()) << path;
+        EXPECT_EQ(tls.RequestCount(path), 1) << path;
+    }
+    EXPECT_EQ(server.RequestCount("/json/"), 0) << "nothing went out in the clear";
+
+    // Plain http may still move up to TLS.
+    server.Route("/up", Reply::Redirect(tls.Url("/final")));
+    auto up = FetchUrl(HttpRequest::Get(server.Url("/up")).SetTimeout(5));
+    EXPECT_EQ(up.result, HttpResult::Success) << up.error;
+    Http::UseCertificateAuthorities("");
 }
 
 TEST_F(HttpTest, AbortEndsTheTransferAtOnce) {

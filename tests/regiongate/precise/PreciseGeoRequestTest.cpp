@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
 #include "engine/settings/Settings.h"
+#include "support/LocalTlsServer.h"
 
 namespace precise::testing {
 namespace {
@@ -175,6 +176,26 @@ TEST_F(PreciseGeoRequestTest, AFailedStatusIsRetriedAndKeepsTheServicesReason) {
     EXPECT_EQ(ipApi.Requests().size(), 2u);
     EXPECT_TRUE(log.Contains("[GeoValidator] API " + provider.name + " 请求失败: reserved range"));
     EXPECT_EQ(v->apiProviders[0].failureCount, 2);
+}
+
+// A service reached over TLS that sends the request on to plain http is a failed attempt, and
+// nothing goes out in the clear.
+TEST_F(PreciseGeoRequestTest, AnHttpsServiceRedirectingToHttpIsNotFollowed) {
+    testsupport::LocalTlsServer tls;
+    ipapiCo.Route("/json/", Reply::Json(IpapiCoAnswer("Tianjin")));
+    tls.Route("/json/", "302 Found", {{"Location", ipapiCo.Url("/json/")}});
+    engine::Http::UseCertificateAuthorities(tls.certificateFile());
+    APIProvider provider = GetDefaultAPIProviders()[1];
+    provider.urlTemplate = tls.Url("/json/");
+    provider.maxRetries = 0;
+    auto* v = MakeWith(provider);
+    engine::LogCapture log;
+    ASSERT_GT(Verify(v, "5.6.7.8"), 0);
+    engine::Http::UseCertificateAuthorities("");
+    EXPECT_EQ(tls.RequestCount("/json/"), 1);
+    EXPECT_TRUE(ipapiCo.Requests().empty());
+    EXPECT_EQ(events.failed, (std::vector<std::string>{"所有API请求都失败了"}));
+    EXPECT_EQ(v->apiProviders[0].failureCount, 1);
 }
 
 TEST_F(PreciseGeoRequestTest, OneBadServiceDoesNotSpoilTheOthers) {
