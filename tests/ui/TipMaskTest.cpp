@@ -1,0 +1,101 @@
+// The tip veil's hole: where it is, how large at the canvas's scale, and its exact edge.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Debug.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/TipMask.h"
+
+using namespace engine;
+
+namespace {
+
+class TipMaskTest : public ::testing::Test {
+protected:
+    // A canvas of the screen's pixels whose scaler names a reference of 1080 x 1920.
+    TipMask* MakeMask(int screenWidth, int screenHeight) {
+        Screen::width = screenWidth;
+        Screen::height = screenHeight;
+        auto* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<ui::RectTransform>();
+        canvas->AddComponent<ui::Canvas>();
+        canvas->AddComponent<ui::CanvasScaler>([](ui::CanvasScaler& s) { s.referenceResolution = {1080, 1920}; });
+        auto* veil = ui::CreateUIObject("Mask", canvas);
+        veil->AddComponent<ui::RawImage>();
+        auto* mask = veil->AddComponent<TipMask>();
+        ui::Canvas::ForceUpdateCanvases();
+        return mask;
+    }
+    static uint8_t Alpha(const TipMask& m, int x, int y) { return m.maskTexture->GetPixel32(x, y).a; }
+    void TearDown() override {
+        Screen::width = 1280;
+        Screen::height = 720;
+    }
+    Runtime rt;
+};
+
+TEST_F(TipMaskTest, TheHoleScalesWithTheCanvasAndItsEdgePixelIsDark) {
+    TipMask* mask = MakeMask(2160, 3840);
+    EXPECT_FALSE(mask->IsShowing());
+    mask->SetMask({1000, 2000}, 100);  // scale 2: a hole of radius 200 texture pixels
+    ASSERT_TRUE(mask->maskTexture);
+    EXPECT_EQ(mask->maskTexture->width(), 2160);
+    EXPECT_EQ(mask->maskTexture->height(), 3840);
+    EXPECT_TRUE(mask->IsShowing());
+    EXPECT_EQ(Alpha(*mask, 1000, 2000), 0);
+    EXPECT_EQ(Alpha(*mask, 1199, 2000), 0) << "closer than the radius: clear";
+    EXPECT_EQ(Alpha(*mask, 1200, 2000), TipMask::kShadeAlpha) << "exactly the radius away: dark";
+    EXPECT_EQ(Alpha(*mask, 1000, 1801), 0);
+    EXPECT_EQ(Alpha(*mask, 1000, 1800), TipMask::kShadeAlpha);
+    EXPECT_EQ(Alpha(*mask, 0, 0), TipMask::kShadeAlpha);
+    mask->Hide();
+    EXPECT_FALSE(mask->IsShowing());
+}
+
+TEST_F(TipMaskTest, ShowTipPutsTheFingerAtTheHoleTheTextBesideItAndATapCallsBack) {
+    TipMask* mask = MakeMask(1080, 1920);
+    auto* finger = ui::CreateUIObject("Finger", mask->gameObject());
+    finger->GetComponent<ui::RectTransform>()->sizeDelta = {64, 64};
+    auto* panel = ui::CreateUIObject("TipUI", mask->gameObject());
+    panel->GetComponent<ui::RectTransform>()->sizeDelta = {300, 80};
+    auto* label = ui::CreateUIObject("Text", panel)->AddComponent<ui::Text>();
+    auto* tap = ui::CreateUIObject("Tap", mask->gameObject())->AddComponent<ui::Button>();
+    mask->finger = finger;
+    mask->tipUI = panel;
+    mask->text = label;
+    mask->btn = tap;
+    int called = 0;
+    struct Case {
+        TipMask::FingerPlace place;
+        glm::vec2 expected;
+    } cases[] = {{TipMask::FingerPlace::Right, {500 + 64 + 150 + 100, 600}},
+                 {TipMask::FingerPlace::Left, {500 - 64 - 150 - 100, 600}},
+                 {TipMask::FingerPlace::Top, {500, 600 + 64 + 40 + 50}},
+                 {TipMask::FingerPlace::Bottom, {500, 600 - 64 - 40 - 50}}};
+    for (const auto& c : cases) {
+        mask->ShowTip({500, 600}, 100, "注意你的生命值！", c.place, [&] { ++called; });
+        EXPECT_EQ(glm::vec2(panel->transform()->position()), c.expected) << static_cast<int>(c.place);
+    }
+    EXPECT_EQ(glm::vec2(finger->transform()->position()), glm::vec2(500, 600));
+    EXPECT_TRUE(finger->activeSelf());
+    EXPECT_EQ(label->text, "注意你的生命值！");
+    tap->onClick.Invoke();
+    EXPECT_EQ(called, 1) << "each ShowTip replaces the earlier tap action";
+}
+
+TEST_F(TipMaskTest, OutsideACanvasItSaysSoAndStaysDark) {
+    LogCapture log;
+    auto* veil = ui::CreateUIObject("Mask", nullptr);
+    veil->AddComponent<ui::RawImage>();
+    auto* mask = veil->AddComponent<TipMask>();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "TipMask 必须在 Canvas 下！"));
+    mask->SetMask({10, 10}, 50);
+    EXPECT_FALSE(mask->maskTexture);
+}
+
+}  // namespace
