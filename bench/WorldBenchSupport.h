@@ -3,10 +3,13 @@
 // that divides the reference's time (measured earlier in the same run) by the real one's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "world/BlockGrid.h"
@@ -61,6 +64,24 @@ inline void ReportSpeedup(benchmark::State& state, const std::string& key, const
     auto it = ReferenceSeconds().find(key);
     if (it == ReferenceSeconds().end() || watch.seconds() <= 0) return;
     state.counters["x_ref"] = it->second * static_cast<double>(state.iterations()) / watch.seconds();
+}
+
+// Runs `a` and `b` in turns, `rounds` times each, and returns the median seconds of each:
+// the same statistic on both sides, measured under the same load.
+template <class A, class B>
+std::pair<double, double> InterleavedMedians(int rounds, A&& a, B&& b) {
+    std::vector<double> as, bs;
+    auto time = [](auto& run) {
+        auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int r = 0; r < rounds; ++r) as.push_back(time(a)), bs.push_back(time(b));
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    return {median(as), median(bs)};
 }
 
 }  // namespace worldbench

@@ -72,6 +72,27 @@ void BM_Simplex3_Many(benchmark::State& state) {
 }
 BENCHMARK(BM_Simplex3_Many)->DenseRange(kBestLanes, kOneLane)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The widest kernels against the eight-lane ones (AVX2), in turns within one case: "x_eight" is
+// the eight-lane median time over the widest one's, per batch of 65536 samples.
+void BM_Simplex3_WidestAgainstEightLanes(benchmark::State& state) {
+    const TerrainKernels* eight = ThisKernelCpu().avx2 ? Avx2TerrainKernels() : nullptr;
+    if (!eight) return state.SkipWithError("no eight-lane kernels on this CPU");
+    Points& p = const_cast<Points&>(NoisePoints());
+    std::vector<float> other(p.out.size());
+    const TerrainKernels& widest = BestTerrainKernels();
+    double ratio = 0;
+    for (auto _ : state) {
+        auto [w, e] = InterleavedMedians(
+            31, [&] { widest.simplexMany(p.x.data(), p.y.data(), p.z.data(), p.out.data(), p.x.size()); },
+            [&] { eight->simplexMany(p.x.data(), p.y.data(), p.z.data(), other.data(), p.x.size()); });
+        ratio = e / w;
+    }
+    if (p.out != other) state.SkipWithError("the widest kernels differ from the eight-lane ones");
+    state.SetLabel(RunnableTerrainKernels().back().name);
+    state.counters["x_eight"] = ratio;
+}
+BENCHMARK(BM_Simplex3_WidestAgainstEightLanes)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The grids before each pass, made by the reference so every case starts from the same cells.
 struct PassInputs {
     BlockGrid empty, terrain, ores, caves;

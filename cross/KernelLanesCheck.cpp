@@ -1,6 +1,6 @@
-// Runs the generation kernels of this build's target against the one-lane kernels: the three
-// pure passes on a small grid, with and without corner tables, and Simplex3 on random points.
-// Built for ARM by scripts/cross-check and run under emulation, it checks the phones' path.
+// Runs every kernel set the CPU offers against the one-lane kernels: the three pure passes on
+// a small grid, with and without corner tables, and Simplex3 on random points. Built for ARM by
+// scripts/cross-check and run under emulation, it checks the phones' path.
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -39,22 +39,18 @@ bool SimplexMatches(const TerrainKernels& k) {
 }  // namespace
 
 int main() {
-    struct Named {
-        const char* name;
-        const TerrainKernels& kernels;
-    };
-    const Named sets[] = {{"four lanes", FourLaneTerrainKernels()}, {"best lanes", BestTerrainKernels()}};
     int failures = 0;
-    for (const Named& set : sets) {
+    for (const NamedTerrainKernels& set : RunnableTerrainKernels()) {
+        if (set.kernels == &ScalarTerrainKernels()) continue;  // the measure itself
         for (int seed : {0, 4242, 99999})
             for (bool tables : {true, false}) {
-                const bool same = RunPasses(set.kernels, 37, 80, seed, tables) ==
+                const bool same = RunPasses(*set.kernels, 37, 80, seed, tables) ==
                                   RunPasses(ScalarTerrainKernels(), 37, 80, seed, tables);
                 failures += !same;
                 std::printf("%s, seed %d, %s: %s\n", set.name, seed, tables ? "tables" : "lookups",
                             same ? "identical" : "DIFFERENT");
             }
-        const bool same = SimplexMatches(set.kernels);
+        const bool same = SimplexMatches(*set.kernels);
         failures += !same;
         std::printf("%s, Simplex3: %s\n", set.name, same ? "identical" : "DIFFERENT");
     }

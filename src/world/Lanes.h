@@ -1,8 +1,8 @@
 #pragma once
 // Lane types for the noise and generation kernels. A kernel is written once against
 // these operations and compiled for one lane (plain scalar code), for four (the compiler's
-// portable vectors: NEON on ARM, SSE2 on x86-64) and for eight (AVX2); all run the same
-// float operations in the same order, so their results are bit-identical.
+// portable vectors: NEON on ARM, SSE2 on x86-64), for eight (AVX2) and for sixteen (AVX-512);
+// all run the same float operations in the same order, so their results are bit-identical.
 //
 // Internal header: include it only from .cpp files, after every standard header,
 // inside the target region of the translation unit that compiles it.
@@ -43,7 +43,7 @@ struct Lane1 {
 
 }  // namespace
 
-#if defined(BW_WANT_FOUR_LANES) || defined(BW_WANT_AVX2_LANES)
+#if defined(BW_WANT_FOUR_LANES) || defined(BW_WANT_AVX2_LANES) || defined(BW_WANT_AVX512_LANES)
 namespace {
 
 // What every vector lane type does alike in the compiler's vector types (floats FV, ints IV
@@ -142,6 +142,39 @@ struct Lane8 : VectorLanes<float __attribute__((vector_size(32))), int32_t __att
         return I(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), __m256i(index), 1)) & SetI(255);
     }
     static bool Any(I mask) { return !_mm256_testz_si256(__m256i(mask), __m256i(mask)); }
+};
+
+}  // namespace
+#endif
+
+#if defined(BW_WANT_AVX512_LANES)
+#include <immintrin.h>
+
+namespace {
+
+// Sixteen lanes on AVX-512 (F, BW, DQ and VBMI's byte permutes). The code that uses them must be
+// compiled for those targets (and runs only after a CPU check).
+struct Lane16 : VectorLanes<float __attribute__((vector_size(64))), int32_t __attribute__((vector_size(64))),
+                             uint8_t __attribute__((vector_size(16)))> {
+    static I FloorToInt(F v) { return __builtin_convertvector(F(_mm512_floor_ps(__m512(v))), I); }
+    // Masked gathers into zeros: the plain form starts from an undefined register, which
+    // the compiler warns of.
+    static I Gather(const int32_t* table, I index) {
+        return I(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, __m512i(index), table, 4));
+    }
+    // Reads four bytes at each index and keeps the first (tables carry three bytes of slack).
+    static I GatherByte(const uint8_t* table, I index) {
+        return I(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, __m512i(index), table, 1)) & SetI(255);
+    }
+    // table[index & 255] of a 256-byte table, from four registers instead of memory: two
+    // two-register byte permutes cover the halves (7 index bits) and bit 7 picks between them.
+    static I LookupByte(const uint8_t* table, I index) {
+        const __m512i i = __m512i(index);
+        const __m512i lo = _mm512_permutex2var_epi8(_mm512_loadu_si512(table), i, _mm512_loadu_si512(table + 64));
+        const __m512i hi = _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 128), i, _mm512_loadu_si512(table + 192));
+        return I(_mm512_mask_blend_epi8(_mm512_movepi8_mask(i), lo, hi)) & SetI(255);
+    }
+    static bool Any(I mask) { return _mm512_test_epi32_mask(__m512i(mask), __m512i(mask)) != 0; }
 };
 
 }  // namespace

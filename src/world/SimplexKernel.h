@@ -39,6 +39,16 @@ BW_SIMPLEX_INLINE typename V::F SimplexCorner(typename V::I h, typename V::F x, 
     return V::Select(V::Lt(t, V::Set(0.0f)), V::Set(0.0f), n);
 }
 
+// table[index & 255] of one of the permutation tables: in registers where the lanes can
+// permute bytes, else a gather from the 512-entry copy (which never needs the mask).
+template <class V>
+BW_SIMPLEX_INLINE typename V::I PermLookup(const int32_t* table512, const uint8_t* bytes, typename V::I index) {
+    if constexpr (requires { V::LookupByte(bytes, index); })
+        return V::LookupByte(bytes, index);
+    else
+        return V::Gather(table512, index);
+}
+
 // Gradient indices through the chained permutation lookups.
 struct PermHash {
     template <class V>
@@ -52,8 +62,9 @@ struct PermHash {
     }
     template <class V>
     BW_SIMPLEX_INLINE typename V::I Corner(const Origin<V>& o, typename V::I di, typename V::I dj, typename V::I dk) const {
-        using simplex_tables::kPerm;
-        return V::Gather(simplex_tables::kPermMod12, o.ii + di + V::Gather(kPerm, o.jj + dj + V::Gather(kPerm, o.kk + dk)));
+        using namespace simplex_tables;
+        auto perm = [](typename V::I index) { return PermLookup<V>(kPerm, kPermBytes.data(), index); };
+        return PermLookup<V>(kPermMod12, kPermMod12Bytes.data(), o.ii + di + perm(o.jj + dj + perm(o.kk + dk)));
     }
 };
 

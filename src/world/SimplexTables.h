@@ -31,6 +31,15 @@ constexpr std::array<int32_t, 512> Repeat(int modulus) {
     return table;
 }
 
+// The same 256 values as bytes, for lookups that permute bytes within registers.
+constexpr std::array<uint8_t, 256> ModuloBytes(int modulus) {
+    std::array<uint8_t, 256> table{};
+    for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(kPermutation[i] % modulus);
+    return table;
+}
+alignas(64) inline constexpr std::array<uint8_t, 256> kPermBytes = kPermutation;
+alignas(64) inline constexpr std::array<uint8_t, 256> kPermMod12Bytes = ModuloBytes(12);
+
 // 32-bit entries so that vector gathers can read them directly.
 inline constexpr std::array<int32_t, 512> kPermTable = Repeat(256);
 inline constexpr std::array<int32_t, 512> kPermMod12Table = Repeat(12);

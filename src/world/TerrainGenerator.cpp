@@ -137,29 +137,37 @@ void TerrainGenerator::PlantTreeAt(int x, int y, int z, int height) {
 
 void TerrainGenerator::PlantGrass() {
     const int W = grid_.width(), H = grid_.height();
-    // The plant noise of every column, a pure computation, so it may use the workers; the
-    // random draws below stay in loop order on this thread.
-    std::vector<float> plantNoise(static_cast<size_t>(W) * W);
+    // The workers find every grass cell (dirt with air above) of each x-slab, in loop order,
+    // with its column's plant noise. Turning a cell to grass and setting a plant above it makes
+    // no other cell a grass cell or stops one being one, so the cells found before any draw
+    // are the cells the draws below visit, in order, on this thread.
+    struct GrassCell {
+        int y, z;
+        float plantNoise;
+    };
+    std::vector<std::vector<GrassCell>> slabs(static_cast<size_t>(W));
     ParallelFor(W, threads_, [&](int x) {
-        for (int z = 0; z < W; ++z)
-            plantNoise[static_cast<size_t>(x) * W + z] =
-                engine::PerlinNoise(SeededFloat(seed_, x) / 30.0f, SeededFloat(seed_, z) / 30.0f);
+        auto& cells = slabs[static_cast<size_t>(x)];
+        for (int y = kGrassMinY; y < H; ++y) {
+            const uint8_t* row = grid_.data() + grid_.Index(x, y, 0);
+            const uint8_t* above = y + 1 < H ? row + W : nullptr;
+            for (int z = NextGrassCell(row, above, 0, W); z < W; z = NextGrassCell(row, above, z + 1, W))
+                cells.push_back({y, z, engine::PerlinNoise(SeededFloat(seed_, x) / 30.0f, SeededFloat(seed_, z) / 30.0f)});
+        }
     });
     for (int x = 0; x < W; ++x) {
-        for (int y = kGrassMinY; y < H; ++y) {
-            uint8_t* row = grid_.data() + grid_.Index(x, y, 0);
-            uint8_t* above = y + 1 < H ? row + W : nullptr;
-            for (int z = NextGrassCell(row, above, 0, W); z < W; z = NextGrassCell(row, above, z + 1, W)) {
-                float p = plantNoise[static_cast<size_t>(x) * W + z];
-                float r1 = Random::Range(0.0f, p * 200.0f + 30.0f);
-                float r2 = Random::Range(0.0f, p * 200.0f + 600.0f);
-                float r3 = Random::Range(0.0f, p * 200.0f + 600.0f);
-                row[z] = blocks::Id(BlockId::Grass);
-                if (!above) continue;
-                if (r1 < 2.0f) above[z] = blocks::Id(BlockId::Plant1);
-                if (r2 < 2.0f) above[z] = blocks::Id(BlockId::Plant2);
-                if (r3 < 2.0f) above[z] = blocks::Id(BlockId::Plant3);
-            }
+        for (const GrassCell& cell : slabs[static_cast<size_t>(x)]) {
+            uint8_t* row = grid_.data() + grid_.Index(x, cell.y, 0);
+            uint8_t* above = cell.y + 1 < H ? row + W : nullptr;
+            const float p = cell.plantNoise;
+            float r1 = Random::Range(0.0f, p * 200.0f + 30.0f);
+            float r2 = Random::Range(0.0f, p * 200.0f + 600.0f);
+            float r3 = Random::Range(0.0f, p * 200.0f + 600.0f);
+            row[cell.z] = blocks::Id(BlockId::Grass);
+            if (!above) continue;
+            if (r1 < 2.0f) above[cell.z] = blocks::Id(BlockId::Plant1);
+            if (r2 < 2.0f) above[cell.z] = blocks::Id(BlockId::Plant2);
+            if (r3 < 2.0f) above[cell.z] = blocks::Id(BlockId::Plant3);
         }
     }
 }

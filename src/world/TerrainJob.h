@@ -3,6 +3,7 @@
 // marks of the terrain pass. Internal to the world generator.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "world/LatticeHash.h"
 
@@ -38,8 +39,27 @@ const TerrainKernels& ScalarTerrainKernels();
 const TerrainKernels& FourLaneTerrainKernels();
 // Eight cells at a time on AVX2, or null when this build lacks them; call only on a CPU with AVX2.
 const TerrainKernels* Avx2TerrainKernels();
+// Sixteen cells at a time on AVX-512 with byte permutes (F, BW, DQ, VBMI), or null when this
+// build lacks them; call only on a CPU with all four.
+const TerrainKernels* Avx512TerrainKernels();
+
+// What the CPU offers the kernels.
+struct KernelCpu {
+    bool avx2 = false;
+    bool avx512 = false;  // F, BW, DQ and VBMI, with the OS saving their registers
+};
+KernelCpu ThisKernelCpu();
+// The widest kernels a CPU with these features runs, falling back to narrower ones.
+const TerrainKernels& TerrainKernelsFor(KernelCpu cpu);
 // The best kernels this CPU runs.
 const TerrainKernels& BestTerrainKernels();
+
+struct NamedTerrainKernels {
+    const char* name;
+    const TerrainKernels* kernels;
+};
+// Every kernel set this CPU runs, narrowest first.
+std::vector<NamedTerrainKernels> RunnableTerrainKernels();
 // Density of one cell by the terrain formula (the same arithmetic as the kernels).
 float TerrainDensityAt(int seed, int width, int height, int x, int y, int z);
 // The corner tables covering every sample of a pass over a width x height x width grid.

@@ -59,12 +59,32 @@ LatticeHash OreLattice(int rule, int seed, int width, int height) {
     return Cover(xz0, xz1, OreCoord(seed, r, 0, r.divisorY), OreCoord(seed, r, height - 1, r.divisorY), xz0, xz1);
 }
 
-const TerrainKernels& BestTerrainKernels() {
+KernelCpu ThisKernelCpu() {
+    KernelCpu cpu;
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-#else
-    static const bool avx2 = false;
+    // The checks include the OS's saving of the wide registers.
+    cpu.avx2 = __builtin_cpu_supports("avx2");
+    cpu.avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                 __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vbmi");
 #endif
-    const TerrainKernels* widest = avx2 ? Avx2TerrainKernels() : nullptr;
-    return widest ? *widest : FourLaneTerrainKernels();
+    return cpu;
+}
+
+const TerrainKernels& TerrainKernelsFor(KernelCpu cpu) {
+    if (const TerrainKernels* k = cpu.avx512 ? Avx512TerrainKernels() : nullptr) return *k;
+    if (const TerrainKernels* k = cpu.avx2 ? Avx2TerrainKernels() : nullptr) return *k;
+    return FourLaneTerrainKernels();
+}
+
+const TerrainKernels& BestTerrainKernels() {
+    static const TerrainKernels& best = TerrainKernelsFor(ThisKernelCpu());
+    return best;
+}
+
+std::vector<NamedTerrainKernels> RunnableTerrainKernels() {
+    const KernelCpu cpu = ThisKernelCpu();
+    std::vector<NamedTerrainKernels> sets{{"one lane", &ScalarTerrainKernels()}, {"four lanes", &FourLaneTerrainKernels()}};
+    if (cpu.avx2 && Avx2TerrainKernels()) sets.push_back({"eight lanes", Avx2TerrainKernels()});
+    if (cpu.avx512 && Avx512TerrainKernels()) sets.push_back({"sixteen lanes", Avx512TerrainKernels()});
+    return sets;
 }

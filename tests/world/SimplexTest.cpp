@@ -98,11 +98,15 @@ TEST(Simplex3, ManyIsBitIdenticalToOneAtATime) {
          zs = RandomCoords(n, -50.0f, 5000.0f, 9);
     std::vector<float> one(n);
     for (size_t i = 0; i < n; ++i) one[i] = Simplex3(xs[i], ys[i], zs[i]);
-    std::vector<float> best(n), four(n);
+    std::vector<float> best(n);
     Simplex3Many(xs.data(), ys.data(), zs.data(), best.data(), n);
-    FourLaneTerrainKernels().simplexMany(xs.data(), ys.data(), zs.data(), four.data(), n);
     EXPECT_EQ(std::memcmp(best.data(), one.data(), n * sizeof(float)), 0) << "the best lanes of this CPU";
-    EXPECT_EQ(std::memcmp(four.data(), one.data(), n * sizeof(float)), 0) << "four lanes";
+    for (const NamedTerrainKernels& set : RunnableTerrainKernels()) {
+        if (set.kernels == &ScalarTerrainKernels()) continue;  // Simplex3 itself
+        std::vector<float> many(n);
+        set.kernels->simplexMany(xs.data(), ys.data(), zs.data(), many.data(), n);
+        EXPECT_EQ(std::memcmp(many.data(), one.data(), n * sizeof(float)), 0) << set.name;
+    }
 }
 
 }  // namespace

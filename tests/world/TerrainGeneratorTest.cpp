@@ -25,19 +25,6 @@ BlockGrid Generate(int seed, int threads, int width = kW) {
     return grid;
 }
 
-struct KernelSet {
-    const char* name;
-    const TerrainKernels* kernels;
-};
-
-// Every kernel set this CPU runs: each must give the reference's grid.
-std::vector<KernelSet> KernelSets() {
-    std::vector<KernelSet> sets{{"one lane", &ScalarTerrainKernels()}, {"four lanes", &FourLaneTerrainKernels()}};
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2") && Avx2TerrainKernels()) sets.push_back({"eight lanes", Avx2TerrainKernels()});
-#endif
-    return sets;
-}
 
 uint8_t At(const BlockGrid& g, int x, int y, int z) { return g.GetBlock(x, y, z); }
 bool Is(const BlockGrid& g, int x, int y, int z, BlockId id) { return At(g, x, y, z) == blocks::Id(id); }
@@ -55,7 +42,7 @@ TEST(TerrainGenerator, EveryPassMatchesTheReferenceBitForBit) {
         engine::Random::InitState(seed);
         reference::Plant(expected, seed);
 
-        for (const KernelSet& set : KernelSets()) {
+        for (const NamedTerrainKernels& set : RunnableTerrainKernels()) {
             for (int threads : {1, 3, 0}) {
                 SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << set.name << ", threads " << threads);
                 BlockGrid grid(kW, kH);
@@ -80,7 +67,7 @@ TEST(TerrainGenerator, WidthsThatAreNotAMultipleOfEightMatchTheReference) {
     auto density = reference::GenerateWorld(expected, 77);
     reference::SpawnOres(expected, 77, density);
     reference::GenerateCaves(expected, 77);
-    for (const KernelSet& set : KernelSets()) {
+    for (const NamedTerrainKernels& set : RunnableTerrainKernels()) {
         BlockGrid grid(37, kH);
         TerrainGenerator gen(grid, 77, 2, set.kernels);
         gen.GenerateWorld();
@@ -88,6 +75,19 @@ TEST(TerrainGenerator, WidthsThatAreNotAMultipleOfEightMatchTheReference) {
         gen.GenerateCaves();
         EXPECT_TRUE(grid == expected) << set.name;
     }
+}
+
+// A CPU without the wide instructions gets the next narrower kernels, down to the portable ones.
+TEST(TerrainGenerator, KernelChoiceFallsBackToWhatTheCpuRuns) {
+    const TerrainKernels* four = &FourLaneTerrainKernels();
+    const TerrainKernels* eight = Avx2TerrainKernels() ? Avx2TerrainKernels() : four;
+    const TerrainKernels* sixteen = Avx512TerrainKernels() ? Avx512TerrainKernels() : eight;
+    EXPECT_EQ(&TerrainKernelsFor({false, false}), four);
+    EXPECT_EQ(&TerrainKernelsFor({true, false}), eight);
+    EXPECT_EQ(&TerrainKernelsFor({true, true}), sixteen);
+    const KernelCpu cpu = ThisKernelCpu();
+    EXPECT_EQ(&BestTerrainKernels(), &TerrainKernelsFor(cpu));
+    EXPECT_EQ(RunnableTerrainKernels().back().kernels, &BestTerrainKernels()) << "the widest set is the best one";
 }
 
 TEST(TerrainGenerator, OresWithoutTheTerrainPassRecomputeTheDensity) {
