@@ -1,10 +1,11 @@
 #pragma once
 // An entry of the quick bar or the bag: an item name and a count.
+#include <memory>
 #include <string>
 
 #include "engine/json/JsonFields.h"
 
-class BagItem {
+class BagItem : public std::enable_shared_from_this<BagItem> {
 public:
     BagItem() = default;
     BagItem(std::string name, int num) : itemName(std::move(name)), count(num) {}

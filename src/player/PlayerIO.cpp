@@ -15,6 +15,7 @@
 #include "engine/settings/Settings.h"
 #include "host/Constant.h"
 #include "items/New_BagManager.h"
+#include "items/Pickupable.h"
 #include "player/AddReticule.h"
 #include "player/PlayerController.h"
 #include "survival/New_PlayerManager.h"
@@ -140,7 +141,8 @@ void PlayerIO::RemoveHit(const RaycastHit& hit) {
     glm::ivec3 h = HitCell(hit);
     if (Survival()) {
         uint8_t c = world->GetBlock(h.x, h.y, h.z);
-        GeneratePickUp({h.x + 0.5f, h.y + 0.3f, h.z - 0.5f}, "");
+        if (New_BagManager* bag = New_BagManager::instance.get())
+            GeneratePickUp({h.x + 0.5f, h.y + 0.3f, h.z - 0.5f}, bag->BlockDrop(c));
         Debug::Log("销毁的方块id为" + std::to_string(c));
     }
     const uint8_t before = world->GetBlock(h.x, h.y, h.z);
@@ -242,8 +244,10 @@ void PlayerIO::CloseInventory() {
     if (auto* controller = engine::FindObjectOfType<PlayerController>()) controller->controlsEnabled = true;
 }
 
-void PlayerIO::GeneratePickUp(const glm::vec3& position, const std::string&) {
-    if (cubePre) engine::Instantiate(cubePre, position, glm::quat(1, 0, 0, 0));
+void PlayerIO::GeneratePickUp(const glm::vec3& position, const std::string& itemName) {
+    if (!cubePre || itemName.empty()) return;
+    engine::GameObject* drop = engine::Instantiate(cubePre, position, glm::quat(1, 0, 0, 0));
+    if (auto* pickup = drop->GetComponent<Pickupable>()) pickup->itemName = itemName;
 }
 
 void PlayerIO::UpdateWhite() {

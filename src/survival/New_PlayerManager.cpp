@@ -16,7 +16,16 @@
 #include "engine/settings/Settings.h"
 #include "engine/ui/EventSystem.h"
 #include "host/Constant.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Debug.h"
+#include "items/BagItem_Armor.h"
+#include "items/BagItem_Weapon.h"
+#include "items/ItemInfor_Armor.h"
+#include "items/ItemInfor_Weapon.h"
 #include "items/New_BagManager.h"
+#include "survival/Melee.h"
+#include "survival/PlayerInfoExtensions.h"
+#include "survival/WeaponManager.h"
 #include "player/PlayerIO.h"
 #include "world/BlockFacts.h"
 #include "world/World.h"
@@ -39,6 +48,169 @@ float New_PlayerManager::GetBlockMiningTime(int blockId) const {
     return it == blockMiningTimes.end() ? blocks::kDefaultMiningTime : it->second;
 }
 
+void New_PlayerManager::Start() {
+    curSatiety = maxSatiety;
+    weapon = Armor_head = Armor_body = nullptr;
+    New_BagManager* bag = New_BagManager::instance.get();
+    if (Creative()) {
+        if (bag) bag->maxBagNum = 18;
+        return;
+    }
+    StartRoutine(IE_CreateAdWeapon());
+    if (engine::Settings::HasKey("FirstStartGame")) {
+        engine::Debug::Log("继续游戏，读取数据");
+        LoadGame();
+        if (bag) {
+            bag->LoadItem();
+            bag->UpdatePlayerAttribute();
+        }
+        return;
+    }
+    engine::Settings::SetInt("FirstStartGame", 1);
+    engine::Settings::SetInt("maxQuickGrid", 8);
+    engine::Settings::SetInt("maxBagGrid", 20);
+    curSatiety = maxSatiety;
+    if (bag) {
+        bag->maxQuickBarNum = 8;
+        bag->maxBagNum = 20;
+        auto axe = std::make_shared<BagItem_Weapon>("斧头", 1);
+        bag->AddItem(axe);
+        axe->Use(true);
+    }
+    SaveGame();
+}
+
+namespace {
+template <class Info>
+std::shared_ptr<Info> Definition(const std::shared_ptr<BagItem>& item) {
+    New_BagManager* bag = New_BagManager::instance.get();
+    if (!item || !bag) return nullptr;
+    return std::dynamic_pointer_cast<Info>(bag->GetItemInform(item->itemName));
+}
+}  // namespace
+
+float New_PlayerManager::GetWeaponExcavateSpeed() const {
+    auto info = Definition<ItemInfor_Weapon>(weapon);
+    return info && info->excavateSpeed > 0 ? info->excavateSpeed : 1;
+}
+
+float New_PlayerManager::GetAddAttack() const {
+    auto info = Definition<ItemInfor_Weapon>(weapon);
+    return info ? info->attack : 0;
+}
+
+float New_PlayerManager::GetAddDefense() const {
+    float total = 0;
+    for (const auto* slot : {&Armor_body, &Armor_head})
+        if (auto info = Definition<ItemInfor_Armor>(*slot)) total += info->defense;
+    return total;
+}
+
+void New_PlayerManager::UpdateHp() {
+    if (hpImg) hpImg->fillAmount = static_cast<float>(PlayerInfoExtensions::GetCurrentBlood(*this)) / static_cast<float>(_blood);
+}
+
+void New_PlayerManager::UpdateSatiety() {
+    if (satietyImg) satietyImg->fillAmount = curSatiety / maxSatiety;
+}
+
+void New_PlayerManager::SurvivalStep() {
+    const float dt = engine::Time::deltaTime;
+    UpdateHp();
+    if (curSatiety > 0) curSatiety -= 0.05f * dt;
+    UpdateSatiety();
+    if (curSatiety < 0) {
+        noSatietyTimer += dt;
+        if (noSatietyTimer >= 4) {
+            noSatietyTimer = 0;
+            PlayerInfoExtensions::OnDamage(*this, 1, true);
+        }
+    } else if (curSatiety >= 50) {
+        satiety50Timer += dt;
+        if (satiety50Timer >= 1) {
+            satiety50Timer = 0;
+            PlayerInfoExtensions::OnDamage(*this, -1, true);
+            if (PlayerInfoExtensions::GetCurrentBlood(*this) > _blood) PlayerInfoExtensions::OnDamage(*this, 1, true);
+        }
+    }
+    LowHealthStep(dt);
+    liveTime_second += dt;
+    if (liveTime_second >= 60) {
+        liveTime_second = 0;
+        liveTime_minute += 1;
+    }
+    ShowLiveTime();
+}
+
+void New_PlayerManager::LowHealthStep(float dt) {
+    if (0.4f * static_cast<float>(_blood) >= static_cast<float>(PlayerInfoExtensions::GetCurrentBlood(*this))) {
+        if (canShowAdGetHp) {
+            canShowAdGetHp = false;
+            if (adGetHp_obj) adGetHp_obj->SetActive(true);
+            engine::Time::timeScale = 0;
+        }
+        if (!hpImg) return;
+        float alpha = hpImg->color.a;
+        if (alpha >= 0.9f) {
+            hpImgAdd = false;
+        } else if (alpha <= 0.1f) {
+            hpImgAdd = true;
+        }
+        hpImg->color.a = alpha + (hpImgAdd ? dt : -dt);
+        return;
+    }
+    canShowAdGetHp = true;
+    if (hpImg && hpImg->color.a < 1) hpImg->color.a = 1;
+}
+
+void New_PlayerManager::ShowLiveTime() {
+    if (!liveTime_text) return;
+    liveTime_text->text = "生存时间：" + std::to_string(static_cast<int>(liveTime_minute)) + "分" +
+                          std::to_string(static_cast<int>(liveTime_second)) + "秒";
+}
+
+engine::Routine New_PlayerManager::IE_CreateAdWeapon() {
+    for (;;) {
+        co_await engine::WaitForSeconds(20);
+        CreateAdWeapon();
+    }
+}
+
+void New_PlayerManager::CreateAdWeapon() {
+    if (adWeaponList.empty()) return;
+    const auto& pick = adWeaponList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(adWeaponList.size())))];
+    glm::vec3 at = transform()->position() + glm::vec3(0, 20, 0) + transform()->forward() * 20.0f;
+    engine::Instantiate(pick, at, glm::quat(1, 0, 0, 0));
+}
+
+void New_PlayerManager::LoadGame() {
+    New_BagManager* bag = New_BagManager::instance.get();
+    auto equip = [bag](const char* key, engine::Ref<engine::ui::Image> image, auto make) -> std::shared_ptr<BagItem> {
+        std::string name = engine::Settings::GetString(key);
+        if (name.empty() || !bag) return nullptr;
+        auto info = bag->GetItemInform(name);
+        if (!info) return nullptr;  // a name the catalogue no longer knows: the slot stays empty
+        if (image) {
+            image->color = engine::Color::white();
+            image->sprite = info->itemSprite;
+        }
+        return make(name);
+    };
+    weapon = equip("E_Weapon", bag ? bag->weaponImg : nullptr, [](const std::string& n) { return std::make_shared<BagItem_Weapon>(n, 1); });
+    if (weapon && WeaponManager::instance) {
+        auto info = Definition<ItemInfor_Weapon>(weapon);
+        WeaponManager::instance->EquipNewWeapon(info ? info->weaponPre : engine::Template{});
+    }
+    auto armor = [](const std::string& n) { return std::make_shared<BagItem_Armor>(n, 1); };
+    Armor_head = equip("E_Armor_head", bag ? bag->armorHeadImg : nullptr, armor);
+    Armor_body = equip("E_Armor_body", bag ? bag->armorBodyImg : nullptr, armor);
+    PlayerInfoExtensions::SetBool(*this, static_cast<int>(engine::Settings::GetFloat("PlayerBlood")));
+    curSatiety = engine::Settings::GetFloat("PlayerSatiety");
+    liveTime_second = engine::Settings::GetFloat("LiveTime_S");
+    liveTime_minute = engine::Settings::GetFloat("LiveTime_M");
+    ShowLiveTime();
+}
+
 float New_PlayerManager::GetCurrentMiningTime() {
     if (Creative()) return 0.3f;
     if (currentTargetBlockId == -1) {
@@ -56,7 +228,13 @@ float New_PlayerManager::GetCurrentMiningTime() {
     return std::max(GetBlockMiningTime(currentTargetBlockId) / GetWeaponExcavateSpeed(), 0.1f);
 }
 
-void New_PlayerManager::OnClickScene() { canAttack = true; }
+void New_PlayerManager::OnClickScene() {
+    if (canAttack) {
+        int damage = static_cast<int>(static_cast<float>(_attack) + GetAddAttack());
+        StrikeCreatures(*transform(), damage < 2 ? 1 : damage);
+    }
+    canAttack = true;
+}
 
 void New_PlayerManager::ResetTargetBlock() {
     currentTargetBlockId = -1;
@@ -67,7 +245,11 @@ void New_PlayerManager::ResetTargetBlock() {
 }
 
 void New_PlayerManager::SaveGame() {
+    if (New_BagManager::instance) New_BagManager::instance->SaveItem();
     if (Creative()) return;
+    if (weapon) engine::Settings::SetString("E_Weapon", weapon->itemName);
+    if (Armor_head) engine::Settings::SetString("E_Armor_head", Armor_head->itemName);
+    if (Armor_body) engine::Settings::SetString("E_Armor_body", Armor_body->itemName);
     engine::Settings::SetFloat("PlayerBlood", static_cast<float>(_blood));
     engine::Settings::SetFloat("PlayerSatiety", curSatiety);
     engine::Settings::SetFloat("LiveTime_S", liveTime_second);
@@ -99,6 +281,7 @@ void New_PlayerManager::Update() {
         IdleStep();
     }
     PublishStep();
+    if (!Creative()) SurvivalStep();
 }
 
 New_PlayerManager::Next New_PlayerManager::TouchGesture() {

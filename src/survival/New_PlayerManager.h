@@ -1,13 +1,21 @@
 #pragma once
-// The player's state in the game scene: vitals (the player's PlayerInfo), the press gesture on
-// the play area (a tap strikes, a held press mines the block under the finger with a progress
-// ring), the mining times, the rescue request.
+// The player's survival state in the game scene: vitals (the player's PlayerInfo), satiety and
+// the survival clock, the equipped weapon and armour, the press gesture on the play area (a tap
+// strikes, a held press mines the block under the finger with a progress ring), the mining
+// times and the weapon's speed-up, the advertised weapon drop, saving and loading the player,
+// and the rescue request.
 #include <map>
+#include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Template.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "items/BagItem.h"
 #include "survival/PlayerInfo.h"
 
 class New_PlayerManager : public engine::Component, public PlayerInfo {
@@ -20,8 +28,17 @@ public:
     int _currentBlood = 0;  // encoded as PlayerInfoExtensions reads it: 0 unset, -99999 dead
     float maxSatiety = 100;
     float curSatiety = 100;
-    float liveTime_minute = 0, liveTime_second = 0;
+    std::shared_ptr<BagItem> weapon, Armor_head, Armor_body;
     bool canAttack = true;
+    float noSatietyTimer = 0;
+    float satiety50Timer = 0;
+    float liveTime_minute = 0, liveTime_second = 0;
+    bool hpImgAdd = false;
+    bool canShowAdGetHp = true;
+    engine::Ref<engine::ui::Image> hpImg, satietyImg;
+    engine::Ref<engine::ui::Text> liveTime_text;
+    engine::Ref<engine::GameObject> adGetHp_obj;
+    std::vector<engine::Template> adWeaponList;
     engine::Ref<engine::ui::Image> progressImg;
     engine::Ref<engine::GameObject> progressFa;
     float timer = 0;
@@ -42,22 +59,37 @@ public:
     void setCurrentBlood(int value) override { _currentBlood = value; }
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     float GetBlockMiningTime(int blockId) const;
-    float GetWeaponExcavateSpeed() const { return 1; }
+    // The equipped weapon's digging speed, 1 without one.
+    float GetWeaponExcavateSpeed() const;
     float GetCurrentMiningTime();
-    // The melee tap; creatures arrive with their own subsystem, until then it only re-arms.
+    // The equipped weapon's attack, 0 without one.
+    float GetAddAttack() const;
+    // The equipped armour's defence, shown in the attribute text (not part of the damage rule).
+    float GetAddDefense() const;
+    // The melee tap: strikes every creature in front, then re-arms.
     void OnClickScene();
+    void UpdateHp();
+    void UpdateSatiety();
     // Drops the press in progress: its timer, target block and progress ring.
     void ResetTargetBlock();
     // The rescue: the controller puts the player back at the start point.
     void ReturnToStart();
-    // Stores the player's vitals and survival clock in survival mode.
+    // Stores the bag, and in survival mode the equipment, vitals and survival clock.
     void SaveGame();
+    void LoadGame();
+    // Drops a random advertised weapon ahead of the player, 20 units up.
+    void CreateAdWeapon();
 
 private:
     enum class Next { Hold, Idle };
+    engine::Routine IE_CreateAdWeapon();
+    void SurvivalStep();
+    void LowHealthStep(float dt);
+    void ShowLiveTime();
     Next TouchGesture();
     Next MouseGesture();
     void HoldStep();

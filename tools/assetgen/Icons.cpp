@@ -130,6 +130,13 @@ Canvas Stick() {
     return c;
 }
 
+Canvas Bone() {
+    Canvas c(kIcon, kIcon);
+    c.Line({9, 23}, {23, 9}, 3, Hex(0xeeeadc));
+    for (glm::vec2 end : {glm::vec2(7, 23), glm::vec2(9, 25), glm::vec2(23, 7), glm::vec2(25, 9)}) c.Disc(end, 2.5f, Hex(0xeeeadc));
+    return c;
+}
+
 Canvas Leather() {
     Canvas c(kIcon, kIcon);
     c.Polygon({{6, 8}, {14, 5}, {26, 8}, {27, 20}, {20, 27}, {8, 25}, {5, 16}}, Hex(0x8b5a2b));
@@ -186,6 +193,7 @@ std::vector<NamedPicture> IconPictures() {
     out.emplace_back("textures/icons/bread", Bread());
     out.emplace_back("textures/icons/stick", Stick());
     out.emplace_back("textures/icons/leather", Leather());
+    out.emplace_back("textures/icons/bone", Bone());
     out.emplace_back("textures/icons/coal", Lump(0x262626));
     out.emplace_back("textures/icons/ingot_iron", Ingot(0xd8d8d8));
     out.emplace_back("textures/icons/ingot_gold", Ingot(0xf4d03f));

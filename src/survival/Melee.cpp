@@ -1,0 +1,18 @@
+#include "survival/Melee.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Transform.h"
+
+bool InMeleeCone(const engine::Transform& player, glm::vec3 target) {
+    glm::vec3 to = target - player.position();
+    float distance = glm::length(to);
+    if (distance > 5) return false;
+    if (distance < 1e-4f) return true;
+    float cosine = std::clamp(glm::dot(to / distance, glm::normalize(player.forward())), -1.0f, 1.0f);
+    return glm::degrees(std::acos(cosine)) <= 60;
+}
+
+// IEnemy.AllEnemy is walked here once the creature subsystem has landed.
+void StrikeCreatures(const engine::Transform&, int) {}
