@@ -11,10 +11,14 @@ namespace {
 bool IsPlayer(engine::Collider* other) { return other && other->gameObject()->CompareTag("Player"); }
 }  // namespace
 
-void Pickupable::Start() {
-    StartRoutine(RemoveLater());
+// Found on creation: the player's trigger may be entered in the fixed steps before the first frame.
+void Pickupable::Awake() {
     if (transform()->childCount() > 0) childCollider = transform()->GetChild(0)->gameObject()->GetComponent<engine::BoxCollider>();
     rb = GetComponent<engine::Rigidbody>();
+}
+
+void Pickupable::Start() {
+    StartRoutine(RemoveLater());
     New_BagManager* bag = New_BagManager::instance.get();
     auto info = bag ? bag->GetItemInform(itemName) : nullptr;
     if (sprite && info && info->itemSprite) sprite->sprite = info->itemSprite;

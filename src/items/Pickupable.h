@@ -18,6 +18,7 @@ public:
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::BoxCollider> childCollider;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::Collider* other) override;

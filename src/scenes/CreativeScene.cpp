@@ -22,6 +22,7 @@
 #include "player/InputJump.h"
 #include "player/PlayerController.h"
 #include "player/PlayerIO.h"
+#include "scenes/GameSceneKit.h"
 #include "scenes/GameWorldKit.h"
 #include "scenes/HotbarIcons.h"
 #include "scenes/UiKit.h"
@@ -41,55 +42,6 @@ namespace eui = engine::ui;
 using eui::TextAnchor;
 
 namespace {
-
-constexpr int kChunkSize = 16, kWorldWidth = 16, kWorldHeight = 5;
-const Color kShade{0, 0, 0, 0.55f};
-
-std::vector<std::shared_ptr<AudioClip>> AllSounds() {
-    std::vector<std::shared_ptr<AudioClip>> clips;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(Resources::assetsPath() / "sounds", ec)) {
-        if (entry.path().extension() != ".wav" && entry.path().extension() != ".ogg") continue;
-        if (auto clip = AudioClip::Load("sounds/" + entry.path().stem().string())) clips.push_back(clip);
-    }
-    return clips;
-}
-
-struct LoadingScreen {
-    GameObject* screen;
-    eui::Text* caption;
-    eui::Text* shadow;
-};
-
-LoadingScreen MakeLoadingScreen(GameObject* canvas) {
-    auto* panel = ui::MakePanel(canvas, "LoadingScreen", {0.12f, 0.09f, 0.07f, 1});
-    auto* shadow = ui::MakeText(panel->gameObject(), "", {0.5f, 0.5f}, {3, -3}, {900, 80}, 44, TextAnchor::MiddleCenter);
-    shadow->color = {0, 0, 0, 0.8f};
-    auto* caption = ui::MakeText(panel->gameObject(), "Blockworld 方块世界", {0.5f, 0.5f}, {0, 0}, {900, 80}, 44, TextAnchor::MiddleCenter);
-    return {panel->gameObject(), caption, shadow};
-}
-
-FixedJoystick* MakeJoystick(GameObject* canvas) {
-    auto* ring = ui::MakeImage(canvas, "Joystick", "textures/ui/joystick_ring", {0, 0}, {170, 170}, {220, 220});
-    ring->rectTransform()->pivot = {0.5f, 0.5f};  // the ring's position is its centre
-    auto* knob = ui::MakeImage(ring->gameObject(), "Knob", "textures/ui/joystick_knob", {0.5f, 0.5f}, {0, 0}, {96, 96});
-    knob->raycastTarget = false;
-    return ring->gameObject()->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
-        j.background = ring->rectTransform();
-        j.handle = knob->rectTransform();
-    });
-}
-
-eui::Toggle* MakeToggle(GameObject* canvas, const std::string& name, const std::string& label, glm::vec2 position) {
-    auto* back = ui::MakeImage(canvas, name, "textures/ui/button_round", {1, 1}, position, {110, 110});
-    auto* check = ui::MakeImage(back->gameObject(), "On", "textures/ui/slot_selected", {0.5f, 0.5f}, {0, 0}, {110, 110});
-    check->raycastTarget = false;
-    auto* text = ui::MakeText(back->gameObject(), label, {0.5f, 0.5f}, {0, 0}, {110, 110}, 24, TextAnchor::MiddleCenter);
-    text->raycastTarget = false;
-    auto* toggle = back->gameObject()->AddComponent<eui::Toggle>([&](eui::Toggle& t) { t.graphic = check; });
-    toggle->SetIsOnWithoutNotify(false);
-    return toggle;
-}
 
 void MakeQuickBar(GameObject* canvas, PlayerIO& io) {
     auto* bar = ui::MakeImage(canvas, "QuickBar", "textures/ui/panel", {0.5f, 0}, {0, 8}, {9 * 72 + 16, 88});
@@ -139,41 +91,6 @@ GameObject* MakeInventory(GameObject* canvas, PlayerIO& io) {
     return panel->gameObject();
 }
 
-PauseMenu* MakePauseMenu(GameObject* canvas) {
-    auto* menu = ui::MakePanel(canvas, "PauseMenu", kShade);
-    auto* main = ui::MakeImage(menu->gameObject(), "Main", "", {0.5f, 0.5f}, {0, 0}, {360, 300});
-    main->color = {0, 0, 0, 0};
-    auto* options = ui::MakeImage(menu->gameObject(), "Options", "", {0.5f, 0.5f}, {0, 0}, {360, 300});
-    options->color = {0, 0, 0, 0};
-    auto* pause = GameObject::Create("PauseMenuLogic")->AddComponent<PauseMenu>([&](PauseMenu& p) {
-        p.menuObj = menu->gameObject();
-        p.mainObj = main->gameObject();
-        p.optionsObj = options->gameObject();
-    });
-    Ref<PauseMenu> m = pause;
-    auto call = [m](void (PauseMenu::*f)()) {
-        return [m, f] {
-            if (m) (m.get()->*f)();
-        };
-    };
-    ui::MakeText(main->gameObject(), "暂停 Paused", {0.5f, 1}, {0, 60}, {360, 56}, 40, TextAnchor::MiddleCenter);
-    ui::MakeButton(main->gameObject(), "Resume", "继续 Resume", {0.5f, 1}, {0, -10}, {320, 64}, call(&PauseMenu::UnPauseGame));
-    ui::MakeButton(main->gameObject(), "Options", "选项 Options", {0.5f, 1}, {0, -90}, {320, 64}, call(&PauseMenu::ViewOptions));
-    ui::MakeButton(main->gameObject(), "Title", "返回标题 Title", {0.5f, 1}, {0, -170}, {320, 64}, call(&PauseMenu::QuitToTitle));
-    auto label = [&](eui::Button* b) { return b->gameObject()->GetComponentInChildren<eui::Text>(); };
-    pause->graphicsTexts = {label(ui::MakeButton(options->gameObject(), "Graphics", "", {0.5f, 1}, {0, -10}, {320, 64},
-                                                 call(&PauseMenu::ChangeGraphicsMode)))};
-    pause->musicTexts = {label(ui::MakeButton(options->gameObject(), "Music", "", {0.5f, 1}, {0, -90}, {320, 64},
-                                              call(&PauseMenu::ToggleMusic)))};
-    pause->invMouseTexts = {label(ui::MakeButton(options->gameObject(), "InvertMouse", "", {0.5f, 1}, {0, -170}, {320, 64},
-                                                 call(&PauseMenu::ToggleInvertMouse)))};
-    ui::MakeButton(options->gameObject(), "Back", "返回 Back", {0.5f, 1}, {0, -250}, {320, 64}, call(&PauseMenu::CloseOptions));
-    ui::MakeButton(canvas, "MenuButton", "菜单", {0, 1}, {16, -16}, {110, 56}, call(&PauseMenu::ShowMenu));
-    menu->gameObject()->SetActive(false);
-    options->gameObject()->SetActive(false);
-    return pause;
-}
-
 // The break and place buttons on the right, and the way to the block inventory.
 void MakeActionButtons(GameObject* canvas) {
     auto* breakButton = ui::MakeButton(canvas, "Break", "挖", {1, 0}, {-210, 250}, {100, 100});
@@ -199,15 +116,7 @@ void MakeHud(GameObject* canvas, PlayerRig& rig, PlayerIO& io, PlayerController&
     MakeActionButtons(canvas);
     auto* crosshair = ui::MakeImage(canvas, "Crosshair", "textures/ui/reticule", {0.5f, 0.5f}, {0, 0}, {36, 36});
     crosshair->raycastTarget = false;
-    auto* ring = ui::MakeImage(canvas, "Progress", "textures/ui/progress_ring", {0, 0}, {0, 0}, {90, 90});
-    ring->type = eui::Image::Type::Filled;
-    ring->fillMethod = eui::Image::FillMethod::Radial360;
-    ring->raycastTarget = false;
-    ring->rectTransform()->pivot = {0.5f, 0.5f};
-    ring->gameObject()->SetActive(false);
-    auto* manager = rig.body->GetComponent<New_PlayerManager>();
-    manager->progressImg = ring;
-    manager->progressFa = ring->gameObject();
+    MakeProgressRing(canvas, *rig.body->GetComponent<New_PlayerManager>());
     auto* fps = ui::MakeText(canvas, "FPS: 0", {0, 1}, {140, -20}, {200, 40}, 24, TextAnchor::UpperLeft);
     fps->raycastTarget = false;
     world.gameObject()->AddComponent<WorldStatsDisplay>([fps](WorldStatsDisplay& w) { w.statsText = fps; });
@@ -217,61 +126,10 @@ void MakeHud(GameObject* canvas, PlayerRig& rig, PlayerIO& io, PlayerController&
 }  // namespace
 
 void BuildCreativeScene() {
-    auto skies = MakeSkies();
-    Light* sun = MakeSun();
-    GameObject::Create("Constant")->AddComponent<Constant>();
-    GameObject::Create("SoundManager")->AddComponent<SoundManager>([](SoundManager& s) { s.clips = AllSounds(); });
-    GameObject::Create("Skybox")->AddComponent<SkyboxManager>([&](SkyboxManager& s) { s.skyboxMaterials = skies; });
     GameObject::Create("CreativeMode")->AddComponent<CreativeMode>();
-
-    PlayerRig rig = MakePlayer(kChunkSize * kWorldWidth, kChunkSize * kWorldHeight);
-    auto* io = rig.body->AddComponent<PlayerIO>([&](PlayerIO& p) {
-        p.retDel = rig.retDel;
-        p.retAdd = rig.retAdd;
-        p.hotbarBlocks = {5, 13, 14, 15, 5, 23, 24, 1, 2};
-    });
-    auto* controller = rig.body->AddComponent<PlayerController>([&](PlayerController& c) { c.cam = rig.camera->transform(); });
-    controller->setEnabled(false);  // the world enables it once the player stands on the ground
-    rig.body->AddComponent<New_PlayerManager>();
-    GameObject::Create("BagManager")->AddComponent<New_BagManager>([&](New_BagManager& b) { b.io = io; });
-
-    GameObject* hud = ui::MakeCanvas("Canvas");
-    MakePauseMenu(ui::MakeCanvas("MenuCanvas", 10));
-    io->inventory = MakeInventory(ui::MakeCanvas("InventoryCanvas", 20), *io);
-    GameObject* loadingCanvas = ui::MakeCanvas("LoadingCanvas", 30);
-    LoadingScreen loading = MakeLoadingScreen(loadingCanvas);
-
-    ChunkMaterials materials = MakeChunkMaterials();
-    auto music = AudioClip::Load("sounds/music_calm");
-    auto* worldObject = GameObject::Create("World");
-    worldObject->AddComponent<AudioSource>([&](AudioSource& a) {
-        a.clip = music;
-        a.loop = true;
-        a.playOnAwake = false;
-        a.volume = 0.4f;
-    });
-    auto* world = worldObject->AddComponent<World>([&](World& w) {
-        w.chunkSize = kChunkSize;
-        w.worldWidth = kWorldWidth;
-        w.worldHeight = kWorldHeight;
-        w.viewDistance = 6;
-        w.player = rig.body->transform();
-        w.chunk = ChunkTemplate();
-        w.particles = CrumbsTemplate();
-        w.particleTextures = CrumbTextures();
-        w.fastChunkMat = materials.fast;
-        w.standardChunkMat = materials.standard;
-        w.epicImageEffectsChunkMat = materials.epic;
-        w.loadingScreen = loading.screen;
-        w.loadingWorldInfo = loading.caption;
-        w.loadingWorldInfoShadow = loading.shadow;
-        w.music = worldObject->GetComponent<AudioSource>();
-        w.bloomEffect = rig.camera->GetComponent<Bloom>();
-        w.motionBlurEffect = rig.camera->GetComponent<MotionBlur>();
-        w.occlusionEffect = rig.camera->GetComponent<AmbientOcclusion>();
-        w.sun = sun;
-    });
-    MakeHud(hud, rig, *io, *controller, *world);
+    GameBase base = BuildGameBase({5, 13, 14, 15, 5, 23, 24, 1, 2});
+    base.io->inventory = MakeInventory(ui::MakeCanvas("InventoryCanvas", 20), *base.io);
+    MakeHud(base.hud, base.rig, *base.io, *base.controller, *base.world);
 }
 
 }  // namespace scenes

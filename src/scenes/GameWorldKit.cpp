@@ -23,12 +23,9 @@ namespace scenes {
 
 using namespace engine;
 
-namespace {
-
-// A unit cube around the origin, faces outwards, for the removal reticule.
-std::shared_ptr<Mesh> CubeMesh(float size) {
+std::shared_ptr<Mesh> BoxMesh(glm::vec3 size) {
     auto mesh = std::make_shared<Mesh>();
-    const float h = size * 0.5f;
+    const glm::vec3 h = size * 0.5f;
     const glm::vec3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const glm::vec3& normal : n) {
         glm::vec3 u = std::abs(normal.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
@@ -44,8 +41,6 @@ std::shared_ptr<Mesh> CubeMesh(float size) {
     mesh->RecalculateBounds();
     return mesh;
 }
-
-}  // namespace
 
 std::shared_ptr<Material> SkyMaterial(const std::string& texture, Color horizon, float stars, float sunSize) {
     auto m = Material::Create(ShaderKind::Skybox, Texture2D::Load(texture));
@@ -176,7 +171,7 @@ PlayerRig MakePlayer(int width, int height) {
     reticuleMaterial->SetColor("_Color", {1, 1, 1, 0.35f});
     rig.retDel = GameObject::Create("retDel");
     rig.retDel->layer = LayerMask::NameToLayer("Ignore Raycast");
-    rig.retDel->AddComponent<MeshFilter>()->sharedMesh = CubeMesh(1.02f);
+    rig.retDel->AddComponent<MeshFilter>()->sharedMesh = BoxMesh(glm::vec3(1.02f));
     rig.retDel->AddComponent<MeshRenderer>()->sharedMaterials = {reticuleMaterial};
     rig.retDel->SetActive(false);
 

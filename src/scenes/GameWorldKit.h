@@ -8,6 +8,7 @@
 #include "engine/core/Template.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "world/ChunkColors.h"
 
 class World;
@@ -25,6 +26,8 @@ struct ChunkMaterials {
     std::shared_ptr<engine::Material> fast, standard, epic;
 };
 
+// A box of `size` around the origin, faces outwards, with a 0..1 uv square on each face.
+std::shared_ptr<engine::Mesh> BoxMesh(glm::vec3 size);
 // A sky gradient material from a texture, with its horizon colour, star amount and sun size.
 std::shared_ptr<engine::Material> SkyMaterial(const std::string& texture, engine::Color horizon, float stars, float sunSize);
 // Day and night skies (index 0 and 1); sets the scene's sky and fog.

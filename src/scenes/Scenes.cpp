@@ -6,6 +6,7 @@
 #include "scenes/DemoScene.h"
 #include "scenes/HealthScene.h"
 #include "scenes/TitleScene.h"
+#include "scenes/SurvivalScene.h"
 #include "scenes/ViewerScene.h"
 
 namespace scenes {
@@ -15,6 +16,7 @@ void RegisterAll(engine::Runtime& runtime) {
     runtime.RegisterScene("viewer", BuildViewerScene);
     runtime.RegisterScene("health", BuildHealthScene);
     runtime.RegisterScene("title", BuildTitleScene);
+    runtime.RegisterScene("main", BuildSurvivalScene);
     runtime.RegisterScene("main 1", BuildCreativeScene);
 }
 
@@ -23,6 +25,7 @@ std::string StartScene() { return "health"; }
 
 void PrepareDirectStart(const std::string& scene) {
     if (scene == "main 1") engine::Settings::SetInt("GameMode", 1);
+    if (scene == "main") engine::Settings::SetInt("GameMode", 0);
 }
 
 }  // namespace scenes

@@ -256,6 +256,10 @@ void New_PlayerManager::SaveGame() {
     engine::Settings::SetFloat("LiveTime_M", liveTime_minute);
 }
 
+void New_PlayerManager::OnApplicationQuit() {
+    if (!Creative()) SaveGame();
+}
+
 void New_PlayerManager::ReturnToStart() {
     if (Constant::instance) Constant::instance->changeState(1);
     needHelp = true;

@@ -23,7 +23,7 @@ void PauseMenu::Awake() {
 void PauseMenu::Update() {
     World* world = World::currentWorld.get();
     if (!world || !world->worldInitialized) return;
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) ShowMenu();
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && !(closeTopPanel && closeTopPanel())) ShowMenu();
     if (mode == 1) SetOptionsText();
 }
 

@@ -2,6 +2,7 @@
 // The in-game menu: toggled by Escape or the menu button; its options switch the graphics
 // mode, the music and mirrored look, and it saves on the way back to the title. It stops only
 // the player's control (through `paused`), not time.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     bool music = true;
     bool invertMouse = false;
     static inline engine::Ref<PauseMenu> pauseMenu;
+    // A scene's own panels close first on Escape: true when one did, and the menu stays shut.
+    std::function<bool()> closeTopPanel;
     engine::Ref<engine::GameObject> goBackPanle;
 
     void Awake() override;

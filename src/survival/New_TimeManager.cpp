@@ -1,0 +1,33 @@
+#include "survival/New_TimeManager.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "world/SkyboxManager.h"
+
+void New_TimeManager::Start() {
+    if (targetImage) rectTransform = targetImage->transform();
+    StartRoutine(Time());
+}
+
+engine::Routine New_TimeManager::Time() {
+    for (;;) {
+        co_await engine::WaitForSeconds(1);
+        currTime += 1;
+        float length = isDay ? dayTime : nightTime;
+        OnTimeUpdate.Invoke(currTime / length);
+        if (currTime < length) continue;
+        isDay = !isDay;
+        if (skyboxManager) skyboxManager->ChangeSkybox(isDay ? 0 : 1);
+        currTime = 0;
+    }
+}
+
+float New_TimeManager::DialAngle() const {
+    float elapsed = isDay ? currTime : dayTime + currTime;
+    return -360 * elapsed / (dayTime + nightTime);
+}
+
+void New_TimeManager::Update() {
+    if (rectTransform) rectTransform->setLocalRotation(glm::angleAxis(glm::radians(DialAngle()), glm::vec3(0, 0, 1)));
+}
