@@ -188,7 +188,8 @@ void SettingsDatabase::Configure(bool inMemory) {
     mode.reset();
     // Every flushed value must survive power loss as well as a killed process.
     if (sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
-    // World records are megabytes; reading them through a memory map is several times faster.
+    // World records are megabytes. Read through a memory map, a 10 MB one comes in faster on a
+    // freshly opened store and on one long open alike (BM_MmapWorldRecordRead_* in bench/).
     sqlite3_exec(db_.get(), "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
 }
 
