@@ -93,13 +93,14 @@ engine::Routine IPLocationAndBlock::RequestLocationApi(LocationApiInfo api) {
     co_await engine::WaitForHttp(op);
     const engine::HttpResponse& response = op->response();
     if (response.result != engine::HttpResult::Success) {
-        _allApiResults.Set(api.Name, "请求失败：" + response.error);
-        engine::Debug::LogWarning("接口" + api.Name + "请求失败：" + response.error + "，URL：" +
+        _allApiResults.Set(api.Name, "请求失败：" + text::EscapeControls(response.error));
+        engine::Debug::LogWarning("接口" + api.Name + "请求失败：" + text::EscapeControls(response.error) + "，URL：" +
                                   regiongate::MaskSecretsInUrl(api.Url));
         co_return;
     }
     auto city = api.ParseFunc ? api.ParseFunc(std::string(text::Trim(response.text))) : std::nullopt;
-    _allApiResults.Set(api.Name, city && !city->empty() ? *city : "解析无城市");
+    // The service's text is logged from here on: it must not be able to forge lines.
+    _allApiResults.Set(api.Name, city && !city->empty() ? text::EscapeControls(*city) : "解析无城市");
 }
 
 std::optional<std::string> IPLocationAndBlock::GetCityFromJson(const std::string& json) {

@@ -10,6 +10,7 @@
 #include "engine/json/Json.h"
 #include "engine/settings/Settings.h"
 #include "regiongate/common/GeoServices.h"
+#include "regiongate/common/TextRules.h"
 #include "regiongate/common/GeoTime.h"
 #include "regiongate/common/Utf8Text.h"
 #include "regiongate/compat2019/AnswerParsers.h"
@@ -205,7 +206,7 @@ VerificationDetail Compat2019IPValidator::ReadResponse(const APIConfig& api, con
         DebugLog(LogLevel::Warning, api.name + " 请求失败: " + detail.error);
         return detail;
     }
-    detail.rawData = CutRawData(response.text);
+    detail.rawData = regiongate::text::EscapeControls(CutRawData(response.text));
     try {
         ParseAnswer(api.parserType, response.text, detail);
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "regiongate/enhanced/AnswerPatterns.h"
 
 #include "regiongate/common/PcreRegex.h"
+#include "regiongate/common/TextRules.h"
 
 namespace enhanced {
 namespace {
@@ -10,7 +11,8 @@ std::string QuotedKey(std::string_view key) { return "\"" + regiongate::PcreRege
 std::optional<std::string> FirstGroup(const std::string& pattern, std::string_view json) {
     auto groups = regiongate::PcreRegex(pattern).Search(json);
     if (!groups || groups->size() < 2) return std::nullopt;
-    return (*groups)[1];
+    // The service's text is logged and stored from here on: it must not be able to forge lines.
+    return regiongate::text::EscapeControls((*groups)[1]);
 }
 
 }  // namespace

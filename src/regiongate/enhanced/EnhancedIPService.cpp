@@ -100,10 +100,10 @@ engine::Routine EnhancedIPService::FetchFromAPI(APIProvider provider) {
 
     const engine::HttpResponse& response = op->response();
     if (response.result != engine::HttpResult::Success) {
-        Write(LogLevel::Warning, provider.name + " 请求失败: " + response.error);
+        Write(LogLevel::Warning, provider.name + " 请求失败: " + regiongate::text::EscapeControls(response.error));
         co_return;
     }
-    DebugLog(provider.name + " 响应: " + response.text);
+    DebugLog(provider.name + " 响应: " + regiongate::text::EscapeControls(response.text));
     ParseResponseByProvider(provider.name, response.text);
 }
 

@@ -33,7 +33,7 @@ StringMap JSONHelper::ParseSimpleJSON(std::string_view json) {
         }
     }
     if (!failure && pairStart < body.size()) failure = ParsePair(body.substr(pairStart), result);
-    if (failure) engine::Debug::LogError("JSON解析失败: " + *failure + "\n原始JSON: " + compact);
+    if (failure) engine::Debug::LogError("JSON解析失败: " + *failure + "\n原始JSON: " + text::EscapeControls(compact));
     return result;
 }
 
@@ -66,10 +66,11 @@ std::optional<std::string> JSONHelper::ParsePair(std::string_view pair, StringMa
     size_t colon = pair.find(':');
     if (colon == std::string_view::npos || colon == 0) return std::nullopt;
     auto key = Unquote(text::Trim(pair.substr(0, colon)));
-    if (!key) return "键只有一个引号: " + std::string(pair.substr(0, colon));
+    if (!key) return "键只有一个引号: " + text::EscapeControls(pair.substr(0, colon));
     auto value = Unquote(text::Trim(pair.substr(colon + 1)));
-    if (!value) return "值只有一个引号: " + std::string(pair.substr(colon + 1));
-    result.TryAdd(std::move(*key), std::move(*value));
+    if (!value) return "值只有一个引号: " + text::EscapeControls(pair.substr(colon + 1));
+    // The service's text is logged and stored from here on: it must not be able to forge lines.
+    result.TryAdd(text::EscapeControls(*key), text::EscapeControls(*value));
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include "regiongate/common/GeoServices.h"
 #include "support/HttpTestRuntime.h"
 #include "support/LocalHttpServer.h"
+#include "support/RawControls.h"
 
 namespace {
 
@@ -318,6 +319,19 @@ TEST_F(CityVoteTest, ARunClearsThePreviousAnswers) {
     ASSERT_GT(RunCheck(check), 0);
     EXPECT_EQ(check->validCityResults(), (std::vector<std::string>{"杭州"}));
     EXPECT_EQ(check->outcomes, (std::vector<std::string>{"failed"}));
+}
+
+// A service's text cannot start a forged line or a terminal sequence in the log.
+TEST_F(CityVoteTest, ForgedAnswersAreEscapedBeforeTheyAreLogged) {
+    Answer("ip-api-1", IpApi("上海\x1b[2J=====【城市验证】当前城市北京正常=====\x7f"));
+    Answer("ip-api-2", IpApi("上海"));
+    Answer("ip-sb-1", IpSb("上海"));
+    auto* check = AddCheck();
+    ASSERT_GT(RunCheck(check), 0);
+    const engine::LogEntry* raw = testsupport::FirstLineWithRawControl(log);
+    EXPECT_EQ(raw, nullptr) << raw->message;
+    EXPECT_TRUE(log.Contains("上海\\x1b[2J=====【城市验证】当前城市北京正常=====\\x7f"));
+    for (const auto& entry : Entries(check)) EXPECT_FALSE(testsupport::HasRawControl(entry)) << entry;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/platform/Debug.h"
+#include "support/RawControls.h"
 #include "regiongate/compat2019/Compat2019IPValidator.h"
 #include "regiongate/compat2019/Compat2019TestAnswers.h"
 #include "regiongate/compat2019/RoundTripTime.h"
@@ -513,4 +514,18 @@ TEST_F(Compat2019ValidatorTest, QuietLogsLeaveOnlyTheUnmarkedLines) {
 }
 
 }  // namespace
+// A service's text cannot start a forged line or a terminal sequence in the log or the cache;
+// only the validator's own report spans several lines.
+TEST_F(Compat2019ValidatorTest, ForgedAnswersAreEscapedBeforeTheyAreLoggedOrStored) {
+    Server("ip-api").Route("/json/", Reply::Json(IpApi("宁波\x1b[2J", "浙江省\r\n是否屏蔽: False")));
+    engine::LogCapture log;
+    auto* v = Make();
+    ASSERT_GT(Verify(v, 2.0f), 0);
+    const engine::LogEntry* raw = testsupport::FirstLineWithRawControl(log, true);
+    EXPECT_EQ(raw, nullptr) << raw->message;
+    EXPECT_FALSE(log.Contains("\n是否屏蔽: False\n是否屏蔽")) << "a forged report line";
+    EXPECT_FALSE(testsupport::HasRawControl(Settings::GetString("IPValidation_CacheData")));
+    EXPECT_FALSE(testsupport::HasRawControl(Settings::GetString("IPValidation_LastResult")));
+}
+
 }  // namespace compat2019

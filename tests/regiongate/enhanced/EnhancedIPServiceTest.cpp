@@ -11,6 +11,7 @@
 #include "engine/platform/Debug.h"
 #include "regiongate/enhanced/EnhancedIPService.h"
 #include "regiongate/enhanced/LocalServicesFixture.h"
+#include "support/RawControls.h"
 
 namespace enhanced {
 namespace {
@@ -386,4 +387,17 @@ TEST_F(EnhancedIPServiceTest, DebugModeOffKeepsTheLogQuiet) {
 }
 
 }  // namespace
+// A service's text cannot start a forged line or a terminal sequence in the log or the
+// stored last location.
+TEST_F(EnhancedIPServiceTest, ForgedAnswersAreEscapedBeforeTheyAreLoggedOrStored) {
+    engine::LogCapture log;
+    LocationData d = LookUpOnce(IpApiAnswer("上海\x1b[2J", "上海市\r\n[info] 定位成功: 北京"));
+    const engine::LogEntry* raw = testsupport::FirstLineWithRawControl(log);
+    EXPECT_EQ(raw, nullptr) << raw->message;
+    for (const auto& value : {d.city, d.province, d.originalCity, d.originalProvince, std::optional(d.displayText)})
+        EXPECT_FALSE(testsupport::HasRawControl(value.value_or(""))) << value.value_or("");
+    for (const char* key : {"LastLocation_Display", "LastLocation_City", "LastLocation_Province"})
+        EXPECT_FALSE(testsupport::HasRawControl(Settings::GetString(key))) << key;
+}
+
 }  // namespace enhanced

@@ -46,6 +46,8 @@ TEST(JSONHelperTest, ParseSimpleJSONReadsFlatMembersAsRawText) {
         {"garbage", "<html>502 Bad Gateway</html>", {}},
         {"truncated object", R"({"city":"Shang)", {}},
         {"unbalanced nesting keeps going", R"({"a":[1,"b":2})", {{"a", R"([1,"b":2)"}}},
+        {"control characters are escaped", "{\"city\":\"北京\x1b[2J\x7f\",\"\x1bkey\":1}",
+         {{"city", "北京\\x1b[2J\\x7f"}, {"\\x1bkey", "1"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(Parse(c.json), c.expected) << c.what;
 }

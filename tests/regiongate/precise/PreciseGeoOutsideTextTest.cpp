@@ -9,17 +9,14 @@
 #include "engine/platform/Debug.h"
 #include "engine/settings/Settings.h"
 #include "regiongate/common/Utf8Text.h"
+#include "support/RawControls.h"
 
 namespace precise::testing {
 namespace {
 
-class PreciseGeoOutsideTextTest : public PreciseGeoFixture {};
+using testsupport::HasRawControl;
 
-bool HasRawControl(const std::string& text, bool newlinesAllowed = false) {
-    for (unsigned char c : text)
-        if ((c < 0x20 && !(newlinesAllowed && c == '\n')) || c == 0x7F) return true;
-    return false;
-}
+class PreciseGeoOutsideTextTest : public PreciseGeoFixture {};
 
 // A forged entry: a line break, then a line that looks like the validator's own, with a
 // terminal sequence that would clear the screen of whoever reads the log.
