@@ -6,7 +6,7 @@ namespace Carry::Scripts {
 
 class CarryPickUp : public CarryCanvas {
 public:
-    // Creatures in front are struck too once creatures exist.
+    // Breaks the block at the centre and strikes every creature in front.
     void OnClick() override;
 };
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "creatures/IEnemy.h"
 #include "engine/core/Transform.h"
+#include "survival/PlayerInfoExtensions.h"
 
 bool InMeleeCone(const engine::Transform& player, glm::vec3 target) {
     glm::vec3 to = target - player.position();
@@ -14,5 +17,8 @@ bool InMeleeCone(const engine::Transform& player, glm::vec3 target) {
     return glm::degrees(std::acos(cosine)) <= 60;
 }
 
-// IEnemy.AllEnemy is walked here once the creature subsystem has landed.
-void StrikeCreatures(const engine::Transform&, int) {}
+void StrikeCreatures(const engine::Transform& player, int damage) {
+    const std::vector<IEnemy*> targets = IEnemy::AllEnemy;  // a hit may change the list
+    for (IEnemy* enemy : targets)
+        if (InMeleeCone(player, enemy->transform()->position())) PlayerInfoExtensions::OnDamage(*enemy, damage, true);
+}

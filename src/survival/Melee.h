@@ -9,6 +9,5 @@ class Transform;
 
 // Whether `target` stands in the strike cone of `player`.
 bool InMeleeCone(const engine::Transform& player, glm::vec3 target);
-// Hits every live creature in the cone with `damage` (angry). The live-creature list belongs to
-// the creature subsystem, which joins here.
+// Hits every live creature in the cone with `damage` (angry).
 void StrikeCreatures(const engine::Transform& player, int damage);

@@ -2,18 +2,23 @@
 // crafting and equipping, eating, the vitals over time, death and revival, the day clock,
 // pick-ups and saving.
 #include "GameSceneFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
+#include "items/AD_GetWeapon.h"
 #include "items/New_BagManager.h"
 #include "items/New_BagSolt.h"
 #include "items/New_Synthesis.h"
 #include "items/Pickupable.h"
 #include "player/PlayerController.h"
+#include "player/PlayerIO.h"
 #include "survival/New_PlayerManager.h"
 #include "survival/New_TimeManager.h"
 #include "survival/PlayerInfoExtensions.h"
 #include "survival/WeaponManager.h"
 #include "survival/WhenDie.h"
+#include "ui/PauseMenu.h"
 #include "world/Chunk.h"
 #include "world/SkyboxManager.h"
 
@@ -57,6 +62,27 @@ protected:
     New_BagSolt* QuickSlot(int i) {
         return Bag().quickBar_tra->GetChild(i)->GetChild(0)->gameObject()->GetComponent<New_BagSolt>();
     }
+    // A click at the centre of a UI object, as the mouse gives it.
+    void Click(GameObject* target) {
+        if (!target) FAIL() << "nothing to click";
+        auto corners = target->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+        input->MoveMouse(centre);
+        input->PressMouse(0);
+        Frames(1);
+        input->ReleaseMouse(0);
+        Frames(1);
+    }
+    void Press(engine::KeyCode key) {
+        input->PressKey(key);
+        Frames(1);
+        input->ReleaseKey(key);
+        Frames(1);
+    }
+    void RunSeconds(float seconds) { Frames(static_cast<int>(seconds / kDt + 0.5f)); }
+    int Health() { return X::GetCurrentBlood(Player()); }
+    size_t DeathPanels() { return engine::FindObjectsOfType<WhenDie>().size(); }
+    std::vector<AD_GetWeapon*> AdWeapons() { return engine::FindObjectsOfType<AD_GetWeapon>(); }
 };
 
 TEST_F(SurvivalSceneTest, ANewGameEquipsTheAxeAndLeavesTheQuickBarEmpty) {
@@ -81,6 +107,195 @@ TEST_F(SurvivalSceneTest, HoldingOnALogBreaksItAndTheWoodFliesIntoTheQuickBar) {
     Frames(90);
     EXPECT_EQ(Bag().GetItemCount("木头"), 1);
     EXPECT_TRUE(engine::FindObjectsOfType<Pickupable>().empty());
+}
+
+TEST_F(SurvivalSceneTest, CraftingASwordAndEquippingItWithADoubleClick) {
+    StartPlaying();
+    Bag().AddItem(Bag().CreatBagItem("木头", 3));
+    Press(engine::KeyCode::C);
+    GameObject* craft = GameObject::Find("Craft");
+    ASSERT_TRUE(craft && craft->activeSelf());
+    GameObject* weapons = GameObject::Find("Listcraft.weapons");
+    ASSERT_TRUE(weapons);
+    Click(weapons->transform()->GetChild(0)->gameObject());  // the first weapon recipe: 木剑
+    Click(GameObject::Find("Synthesis"));
+    EXPECT_EQ(Bag().GetItemCount("木头"), 0);
+    ASSERT_EQ(Bag().GetItemCount("木剑"), 1);
+    Press(engine::KeyCode::Escape);
+    EXPECT_FALSE(craft->activeSelf()) << "Escape closes the panel";
+    EXPECT_FALSE(PauseMenu::pauseMenu->paused) << "and not the game";
+    GameObject* slot = QuickSlot(0)->gameObject();
+    Click(slot);
+    Click(slot);
+    ASSERT_TRUE(Player().weapon);
+    EXPECT_EQ(Player().weapon->itemName, "木剑");
+    EXPECT_EQ(Bag().GetItemCount("斧头"), 1) << "the axe went back";
+    EXPECT_EQ(Bag().GetItemCount("木剑"), 0);
+    EXPECT_FLOAT_EQ(Player().GetAddAttack(), 4);
+}
+
+TEST_F(SurvivalSceneTest, EatingCookedMeatWithKeysAndADoubleClick) {
+    StartPlaying();
+    Bag().AddItem(Bag().CreatBagItem("熟肉", 2));
+    Player().curSatiety = 50;
+    Player()._currentBlood = 60;
+    Press(engine::KeyCode::Alpha1);
+    EXPECT_EQ(Bag().selectItem, Bag().quickBarItems[0]) << "1 puts the first slot in hand";
+    GameObject* slot = QuickSlot(0)->gameObject();
+    Click(slot);
+    Click(slot);
+    EXPECT_NEAR(Player().curSatiety, 80, 0.1f);
+    EXPECT_GE(Health(), 70);
+    EXPECT_EQ(Bag().GetItemCount("熟肉"), 1);
+}
+
+TEST_F(SurvivalSceneTest, SatietyDrainsStarvationHurtsAndFeedingHeals) {
+    StartPlaying();
+    float before = Player().curSatiety;
+    RunSeconds(20);
+    EXPECT_NEAR(before - Player().curSatiety, 1.0f, 0.05f) << "0.05 a second: 100 to 0 in 2000 s";
+    Player().curSatiety = -0.5f;
+    Player()._currentBlood = 80;
+    RunSeconds(8.1f);
+    EXPECT_EQ(Health(), 78) << "1 every 4 s while starving";
+    Player().curSatiety = 60;
+    RunSeconds(3.05f);
+    EXPECT_EQ(Health(), 81) << "1 a second while fed";
+    Player()._currentBlood = 100;
+    RunSeconds(3);
+    EXPECT_EQ(Health(), 100) << "never above the maximum";
+}
+
+TEST_F(SurvivalSceneTest, LowHealthOffersOnceAndPauses) {
+    StartPlaying();
+    Player()._currentBlood = 40;
+    Frames(1);
+    GameObject* offer = Player().adGetHp_obj.get();
+    ASSERT_TRUE(offer->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    Click(offer->transform()->GetChild(0)->GetChild(2)->gameObject());  // "不用了"
+    EXPECT_FALSE(offer->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    Frames(5);
+    EXPECT_FALSE(offer->activeSelf()) << "not again while health stays low";
+    Player()._currentBlood = 60;
+    Frames(2);
+    Player()._currentBlood = 30;
+    Frames(1);
+    EXPECT_TRUE(offer->activeSelf()) << "again once health has been above 40 %";
+    Click(offer->transform()->GetChild(0)->GetChild(1)->gameObject());  // watch: full health
+    EXPECT_EQ(Health(), 100);
+    EXPECT_EQ(engine::Time::timeScale, 1);
+}
+
+TEST_F(SurvivalSceneTest, DeathMakesOnePanelThatPausesAndTheReviveRestoresHealth) {
+    StartPlaying();
+    Player().canShowAdGetHp = false;  // the low-health offer is not what this is about
+    X::OnDamage(Player(), 1000);
+    Frames(5);
+    ASSERT_EQ(DeathPanels(), 1u);
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    Press(engine::KeyCode::Escape);
+    EXPECT_EQ(DeathPanels(), 1u) << "Escape does not leave death";
+    Click(GameObject::Find("Revive"));
+    Frames(2);
+    EXPECT_EQ(Health(), 100);
+    EXPECT_TRUE(DeathPanels() == 0);
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    Player().canShowAdGetHp = false;
+    X::OnDamage(Player(), 1000);
+    Frames(3);
+    EXPECT_EQ(DeathPanels(), 1u) << "a second death, a new panel";
+}
+
+TEST_F(SurvivalSceneTest, ReplayGoesBackToTheLastSave) {
+    StartPlaying();
+    Bag().AddItem(Bag().CreatBagItem("木头", 5));
+    Player().SaveGame();
+    Bag().AddItem(Bag().CreatBagItem("石头", 3));
+    Player().canShowAdGetHp = false;
+    X::OnDamage(Player(), 1000);
+    Frames(3);
+    Click(GameObject::Find("Replay"));
+    ASSERT_TRUE(RunUntilInitialized());
+    Frames(5);
+    EXPECT_EQ(Bag().GetItemCount("木头"), 5);
+    EXPECT_EQ(Bag().GetItemCount("石头"), 0);
+    EXPECT_EQ(Health(), 100);
+}
+
+TEST_F(SurvivalSceneTest, APlainQuitKeepsTheBagTheEquipmentAndTheVitals) {
+    StartPlaying();
+    Bag().AddItem(Bag().CreatBagItem("木头", 7));
+    Bag().AddItem(Bag().CreatBagItem("铁头盔", 1));
+    Bag().quickBarItems.back()->Use(true);
+    Player().curSatiety = 64;
+    Player().liveTime_minute = 3;
+    Restart();
+    Load("main");
+    ASSERT_TRUE(RunUntilInitialized());
+    Frames(2);
+    EXPECT_EQ(Bag().GetItemCount("木头"), 7);
+    ASSERT_TRUE(Player().weapon);
+    EXPECT_EQ(Player().weapon->itemName, "斧头");
+    ASSERT_TRUE(Player().Armor_head);
+    EXPECT_EQ(Player().Armor_head->itemName, "铁头盔");
+    EXPECT_NEAR(Player().curSatiety, 64, 0.5f);
+    EXPECT_EQ(Player().liveTime_minute, 3);
+    EXPECT_TRUE(Bag().quickBarItems.size() == 1) << "nothing else came back";
+}
+
+TEST_F(SurvivalSceneTest, TheDayClockTurnsTheSkyToNightAndBack) {
+    New_TimeManager::isDay = true;
+    StartPlaying();
+    auto* clock = engine::FindObjectOfType<New_TimeManager>();
+    auto* sky = engine::FindObjectOfType<SkyboxManager>();
+    ASSERT_TRUE(clock && sky);
+    clock->currTime = 477;
+    RunSeconds(2.5f);
+    EXPECT_TRUE(New_TimeManager::isDay);
+    RunSeconds(1);
+    EXPECT_FALSE(New_TimeManager::isDay) << "night at 480 s";
+    EXPECT_EQ(sky->currentIndex, 1);
+    clock->currTime = 198;
+    RunSeconds(2.5f);
+    EXPECT_TRUE(New_TimeManager::isDay) << "day again after 200 s of night";
+    EXPECT_EQ(sky->currentIndex, 0);
+}
+
+TEST_F(SurvivalSceneTest, AnAdvertisedWeaponDropsEvery20SecondsAndTouchingItOffersIt) {
+    StartPlaying();
+    EXPECT_TRUE(AdWeapons().empty());
+    RunSeconds(20.5f);
+    auto drops = AdWeapons();
+    ASSERT_EQ(drops.size(), 1u);
+    drops[0]->transform()->setPosition(GameObject::Find("player")->transform()->position());
+    Frames(3);
+    ASSERT_TRUE(Bag().ad_GetWeaponPanle->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    std::string offered = Bag().ad_GetWeaponName;
+    Click(Bag().ad_GetWeaponBtn->gameObject());
+    EXPECT_EQ(Bag().GetItemCount(offered), 1);
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    Frames(2);
+    EXPECT_TRUE(AdWeapons().empty());
+}
+
+TEST_F(SurvivalSceneTest, AFullBagLeavesAPickUpInTheWorldUntilItVanishes) {
+    StartPlaying();
+    const char* names[] = {"砖块", "石砖", "苔石", "黑曜石", "木箱", "灯", "红花", "黄花", "蓝花", "草丛", "树苗", "红蘑菇", "棕蘑菇",
+                           "枯灌木", "白色羊毛", "红色羊毛", "蓝色羊毛", "黄色羊毛", "熔炉", "白桦木板", "深色木板", "沙砾",
+                           "煤炭", "铁锭", "金锭", "钻石", "皮革", "骨头"};
+    for (const char* name : names) Bag().AddItem(Bag().CreatBagItem(name, 1));
+    ASSERT_EQ(Bag().quickBarItems.size() + Bag().bagItems.size(), 28u);
+    glm::vec3 at = GameObject::Find("player")->transform()->position();
+    Bag().io->GeneratePickUp(at + glm::vec3(1, 0, 0), "木头");
+    RunSeconds(5);
+    EXPECT_EQ(engine::FindObjectsOfType<Pickupable>().size(), 1u) << "it waits at the player";
+    EXPECT_EQ(Bag().GetItemCount("木头"), 0);
+    RunSeconds(16);
+    EXPECT_TRUE(engine::FindObjectsOfType<Pickupable>().empty()) << "gone after 20 s";
+    EXPECT_EQ(Bag().GetItemCount("木头"), 0);
 }
 
 }  // namespace
