@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "scenes/GameWorldKit.h"
+#include "ui/LocalizationManager.h"
 #include "world/BlockFacts.h"
 
 namespace scenes {
@@ -21,11 +22,11 @@ using engine::RenderSettings;
 
 namespace {
 
-const char* ModeName(GraphicsMode m) {
+std::string ModeName(GraphicsMode m) {
     switch (m) {
-        case GraphicsMode::Fast: return "Fast";
-        case GraphicsMode::Fancy: return "Fancy";
-        case GraphicsMode::Insane: return "Insane";
+        case GraphicsMode::Fast: return Localize("viewer.mode.fast");
+        case GraphicsMode::Fancy: return Localize("viewer.mode.fancy");
+        case GraphicsMode::Insane: return Localize("viewer.mode.insane");
     }
     return "";
 }
@@ -116,8 +117,8 @@ void ViewerControls::UpdateFps() {
 
 void ViewerControls::ShowState() {
     if (!stateText || !world) return;
-    stateText->text = std::string("画质 Mode: <color=#ffd84a>") + ModeName(world->mode()) + "</color>   " +
-                      (night ? "夜晚 Night" : "白天 Day");
+    stateText->text = Localize("viewer.mode") + "<color=#ffd84a>" + ModeName(world->mode()) + "</color>   " +
+                      Localize(night ? "viewer.night" : "viewer.day");
 }
 
 }  // namespace scenes

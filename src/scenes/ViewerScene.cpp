@@ -107,24 +107,23 @@ void MakeSlider(GameObject* canvas, Camera* camera) {
     slider->onValueChanged.AddListener([cam](float v) {
         if (cam) cam->fieldOfView = v;
     });
-    ui::MakeText(canvas, "视野 Field of view", {1, 0}, {-24, 112}, {260, 30}, 20, eui::TextAnchor::LowerLeft);
+    ui::Localized(ui::MakeText(canvas, "", {1, 0}, {-24, 112}, {260, 30}, 20, eui::TextAnchor::LowerLeft), "viewer.fov");
 }
 
 void MakeModeButton(GameObject* canvas, ViewerControls* controls) {
     Ref<ViewerControls> c = controls;
-    ui::MakeButton(canvas, "ModeButton", "切换画质 Graphics mode", {1, 0}, {-24, 24}, {260, 52}, [c] {
+    ui::Localized(ui::MakeButton(canvas, "ModeButton", " ", {1, 0}, {-24, 24}, {260, 52}, [c] {
         if (c) c->NextMode();
-    });
+    }), "viewer.modeButton");
 }
 
 void MakeInterface(ViewerControls* controls, Camera* camera) {
     auto* canvas = ui::MakeCanvas("Canvas");
     controls->fpsText = ui::MakeText(canvas, "FPS: 0", {0, 1}, {16, -10}, {300, 36}, 28, eui::TextAnchor::UpperLeft);
     controls->stateText = ui::MakeText(canvas, "", {0, 1}, {16, -46}, {600, 30}, 22, eui::TextAnchor::UpperLeft);
-    ui::MakeText(canvas, "方块世界 Blockworld", {0.5f, 1}, {0, -10}, {500, 40}, 30, eui::TextAnchor::UpperCenter);
-    ui::MakeText(canvas, "WASD 移动 move · 拖动 drag: look · G 画质 mode · N 昼夜 day/night · B 粒子 crumbs", {0, 0},
-             {16, 12}, {900, 28}, 18, eui::TextAnchor::LowerLeft);
-    ui::MakeText(canvas, "下一次粒子 Next crumbs", {1, 0}, {-24, 164}, {260, 28}, 20, eui::TextAnchor::LowerLeft);
+    ui::Localized(ui::MakeText(canvas, "", {0.5f, 1}, {0, -10}, {500, 40}, 30, eui::TextAnchor::UpperCenter), "game.name");
+    ui::Localized(ui::MakeText(canvas, "", {0, 0}, {16, 12}, {900, 28}, 18, eui::TextAnchor::LowerLeft), "viewer.keys");
+    ui::Localized(ui::MakeText(canvas, "", {1, 0}, {-24, 164}, {260, 28}, 20, eui::TextAnchor::LowerLeft), "viewer.crumbs");
     auto* barBack = ui::MakeImage(canvas, "Image", "textures/ui/bar_back", {1, 0}, {-24, 146}, {260, 16});
     auto* bar = ui::MakeImage(barBack->gameObject(), "Image", "textures/ui/bar_fill", {0, 0}, {0, 0}, {0, 0});
     ui::Stretch(bar->gameObject());

@@ -90,6 +90,11 @@ void LocalizationManager::LoadTable(std::string_view text) {
 
 const std::string& Localize(const std::string& key) { return LocalizationManager::GetInstance().GetValue(key); }
 
+std::string LocalizeItem(const std::string& itemName) {
+    const std::string& shown = Localize("item." + itemName);
+    return shown.empty() ? itemName : shown;
+}
+
 std::string FormatText(std::string pattern, std::initializer_list<std::string> args) {
     size_t index = 0;
     for (const auto& arg : args) {

@@ -40,5 +40,8 @@ private:
 
 // The text of `key` in the current language.
 const std::string& Localize(const std::string& key);
+// The name of a catalogue item ("木剑") as the player reads it: the table's "item.木剑", or the
+// catalogue name itself when the table has none. Saves keep the catalogue name.
+std::string LocalizeItem(const std::string& itemName);
 // `pattern` with "{0}", "{1}", ... replaced by the arguments in order.
 std::string FormatText(std::string pattern, std::initializer_list<std::string> args);

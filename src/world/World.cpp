@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Text.h"
+#include "ui/LocalizationManager.h"
 #include "world/BlockFacts.h"
 #include "world/BlockId.h"
 #include "world/Chunk.h"
@@ -134,18 +135,19 @@ void World::SpawnParticlesAt(glm::vec3 position, uint8_t block) {
     renderer->material()->setMainTexture(particleTextures[index]);
 }
 
-void World::ShowCaption(const std::string& caption) {
+void World::ShowCaption(const std::string& key) {
+    const std::string& caption = Localize(key);
     if (loadingWorldInfo) loadingWorldInfo->text = caption;
     if (loadingWorldInfoShadow) loadingWorldInfoShadow->text = caption;
 }
 
 void World::GenerateWorld() {
     if (worldIsFromSaveFile) {
-        ShowCaption("正在加载世界");
+        ShowCaption("world.loading");
         Invoke("GenerateStartChunks", kStartChunksDelay, [this] { GenerateStartChunks(); });
         return;
     }
-    ShowCaption("正在生成世界");
+    ShowCaption("world.generating");
     if (world) {
         generator_ = std::make_unique<TerrainGenerator>(*world, s, generationThreads);
         curNoise = generator_->GenerateWorld();
@@ -154,19 +156,19 @@ void World::GenerateWorld() {
 }
 
 void World::SpawnOres() {
-    ShowCaption("生成区域");
+    ShowCaption("world.regions");
     if (generator_) generator_->SpawnOres();
     Invoke("GenerateCaves", kCavesDelay, [this] { GenerateCaves(); });
 }
 
 void World::GenerateCaves() {
-    ShowCaption("挖掘");
+    ShowCaption("world.caves");
     if (generator_) generator_->GenerateCaves();
     Invoke("Plant", kPlantDelay, [this] { Plant(); });
 }
 
 void World::Plant() {
-    ShowCaption("生成植被");
+    ShowCaption("world.plants");
     if (generator_) generator_->Plant();
     generator_.reset();
     Invoke("GenerateStartChunks", kStartChunksDelay, [this] { GenerateStartChunks(); });

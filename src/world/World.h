@@ -126,7 +126,8 @@ public:
     // playerPos and playerChunkPos from the player's position, halves to even.
     void UpdatePlayerPosition();
     // Shows a caption in both loading texts.
-    void ShowCaption(const std::string& caption);
+    // The loading caption of a key of the text table.
+    void ShowCaption(const std::string& key);
 
 private:
     void BeginGeneration();

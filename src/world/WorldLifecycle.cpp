@@ -162,7 +162,7 @@ void World::QueueChunksAroundPlayer() {
 }
 
 void World::GenerateStartChunks() {
-    ShowCaption("生成地形");
+    ShowCaption("world.terrain");
     QueueChunksAroundPlayer();
     Invoke("FloorPlayer", kFloorPlayerDelay, [this] { FloorPlayer(); });
 }

@@ -1,9 +1,9 @@
 #include "regiongate/compat2019/SimpleValidationUI.h"
 
-#include <fmt/format.h>
 
 #include "engine/platform/Debug.h"
 #include "regiongate/compat2019/ResultText.h"
+#include "ui/LocalizationManager.h"
 
 namespace compat2019 {
 
@@ -51,7 +51,7 @@ void SimpleValidationUI::UpdateUIState(bool isComplete, bool isBlocked) {
 
 void SimpleValidationUI::StartValidation() {
     Show(loadingPanel, true);
-    SetText(statusText, "验证中...");
+    SetText(statusText, Localize("region.checking"));
     Show(blockedPanel, false);
     if (validator) validator->StartVerification();
 }
@@ -63,21 +63,25 @@ void SimpleValidationUI::ClearCache() {
 }
 
 std::string SimpleValidationUI::ResultSummary(const MultiAPIVerification& r) {
-    return "城市: " + r.city + "\n置信度: " + FormatPercent(r.confidence) + fmt::format("\n投票数: {0}", r.voteCount) +
-           "\n共识: " + (r.consensusReached ? "是" : "否") + "\n访问: " + (r.accessAllowed ? "允许" : "拒绝");
+    // The words come from the text table, so the panel reads in the player's language.
+    auto yes = [](bool b) { return Localize(b ? "region.yes" : "region.no"); };
+    return Localize("region.city") + r.city + "\n" + Localize("region.confidence") + FormatPercent(r.confidence) + "\n" +
+           Localize("region.votes") + std::to_string(r.voteCount) + "\n" + Localize("region.consensus") +
+           yes(r.consensusReached) + "\n" + Localize("region.access") +
+           Localize(r.accessAllowed ? "region.allowed" : "region.denied");
 }
 
 void SimpleValidationUI::OnValidationComplete(const MultiAPIVerification& result) {
     UpdateUIState(true, result.isBlocked);
     SetText(cityText, result.city);
     SetText(resultText, ResultSummary(result));
-    SetText(statusText, result.accessAllowed ? "验证通过" : "访问受限");
+    SetText(statusText, Localize(result.accessAllowed ? "region.passed" : "region.limited"));
     Show(blockedPanel, !result.accessAllowed);
 }
 
 void SimpleValidationUI::OnValidationFailed(const std::string& error) {
     Show(loadingPanel, false);
-    SetText(statusText, "验证失败");
+    SetText(statusText, Localize("region.failed"));
     engine::Debug::LogError("验证失败: " + error);
 }
 
