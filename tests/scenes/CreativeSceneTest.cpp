@@ -1,5 +1,7 @@
 // Play tests of the creative game: start-up, walking, looking, flying, editing blocks, saving.
 
+#include <functional>
+
 #include "GameSceneFixture.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/platform/Debug.h"
@@ -298,16 +300,31 @@ TEST_F(CreativeSceneTest, SwitchingTheGraphicsModeRecreatesEveryChunk) {
 
 TEST_F(CreativeSceneTest, AnUnreadableWorldRecordIsKeptAndANewWorldStarts) {
     engine::Settings::SetInt("GameMode", 1);
-    for (const std::string& bad : {std::string("not json at all"), std::string("{\"map\":[[[1,2]]],\"gMode\":1}")}) {
-        engine::Settings::SetString("ChuangZao", bad);
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        std::string kept;
+    };
+    const std::string text = R"({"map":[[[1,2]]],"gMode":1})";
+    const Case cases[] = {
+        {"not JSON", [] { engine::Settings::SetString("ChuangZao", "not json at all"); }, "not json at all"},
+        {"a map that does not fit", [&] { engine::Settings::SetString("ChuangZao", text); }, text},
+        {"a second map", [] { engine::Settings::SetString("ChuangZao", R"({"map":[[[1]]],"map":[]})"); },
+         R"({"map":[[[1]]],"map":[]})"},
+        {"stored as an int", [] { engine::Settings::SetInt("ChuangZao", 5); }, "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store();
         engine::Settings::DeleteKey("ChuangZao.bad");
         engine::LogCapture log;
         Load("main 1");
-        ASSERT_TRUE(RunUntilInitialized()) << bad;
+        ASSERT_TRUE(RunUntilInitialized());
         EXPECT_FALSE(world().worldIsFromSaveFile);
         EXPECT_GT(log.Count(engine::LogLevel::Error), 0);
-        EXPECT_EQ(engine::Settings::GetString("ChuangZao.bad"), bad) << "the unreadable text is kept";
+        EXPECT_EQ(engine::Settings::GetString("ChuangZao.bad"), c.kept) << "the unreadable record is kept";
         Restart();
+        EXPECT_EQ(engine::Settings::GetString("ChuangZao.bad"), c.kept) << "and survives the next save";
     }
 }
 
