@@ -2,6 +2,7 @@
 // One saved record per game mode, as JSON text of the general serialiser in the
 // settings store: "ChuangZao" when "GameMode" is 1, else "ShengCun".
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/json/Json.h"
@@ -20,15 +21,32 @@ public:
     static constexpr int MaxSize = 8192;
 
     // Stores obj under the current mode's key and saves the store to disk, so a saved
-    // world survives a crash. False when the store refused it (already logged).
+    // world survives a crash. False when it could not (logged; LastError says why), and
+    // while an unreadable record under the key could not be copied aside: a save would lose it.
     // `encryption` has no effect. Throws CanNotCastException when T is not serialisable.
     static bool Save(const T& obj, bool encryption = false) {
         if constexpr (!engine::json::Record<T>) {
             throw NotSerializable();
         } else {
-            return engine::Settings::SetString(Key(), engine::json::ToJson(obj)) && engine::Settings::Save();
+            const std::string key = Key();
+            if (UnkeptKeys().count(key) != 0) {
+                auto stored = engine::Settings::GetText(key);
+                if (stored && !KeepUnreadable(key, stored->text, "it could not be kept before")) {
+                    LastSaveError() = "the unreadable record under \"" + key +
+                                      "\" could not be kept aside, so it is not replaced: " + engine::Settings::LastError();
+                    engine::Debug::LogError("SaveFileManager: " + LastSaveError());
+                    return false;
+                }
+                UnkeptKeys().erase(key);
+            }
+            if (engine::Settings::SetString(key, engine::json::ToJson(obj)) && engine::Settings::Save()) return true;
+            LastSaveError() = engine::Settings::LastError();
+            return false;
         }
     }
+
+    // Why the last Save failed, in words for the player.
+    static std::string LastError() { return LastSaveError(); }
 
     // The current mode's record; nothing when none (or an empty text) is stored.
     // Throws CanNotCastException when T is not serialisable, and JsonError when the
@@ -40,6 +58,7 @@ public:
             throw NotSerializable();
         } else {
             std::string key = Key();
+            UnkeptKeys().erase(key);  // judged afresh from what is stored now
             auto stored = engine::Settings::GetText(key);
             if (!stored) return std::nullopt;
             if (!stored->unreadable.empty()) {
@@ -68,21 +87,34 @@ public:
     }
 
 private:
-    // Logged once the copy has been tried, so that the line says what became of it.
-    static void KeepUnreadable(const std::string& key, const std::string& text, const std::string& why) {
+    // Logged once the copy has been tried, so that the line says what became of it. False when
+    // it failed; the key is then kept from being saved over until a copy succeeds.
+    static bool KeepUnreadable(const std::string& key, const std::string& text, const std::string& why) {
         const std::string copy = key + ".bad";
         const std::string head = "SaveFileManager: the record under \"" + key + "\" cannot be read (" + why + "); ";
         auto kept = engine::Settings::GetText(copy);
         if (kept && kept->unreadable.empty() && kept->text == text) {
             engine::Debug::LogError(head + "a copy was already kept under \"" + copy + "\"");
-            return;
+            return true;
         }
         if (!engine::Settings::SetString(copy, text) || !engine::Settings::Save()) {
             engine::Debug::LogError(head + "keeping a copy under \"" + copy +
-                                    "\" failed: " + engine::Settings::LastError());
-            return;
+                                    "\" failed: " + engine::Settings::LastError() + "; the record is not saved over");
+            UnkeptKeys().insert(key);
+            return false;
         }
         engine::Debug::LogError(head + "a copy is kept under \"" + copy + "\"");
+        return true;
+    }
+
+    // Per record type, as the class's other state: keys whose unreadable record is not yet kept.
+    static std::set<std::string>& UnkeptKeys() {
+        static std::set<std::string> keys;
+        return keys;
+    }
+    static std::string& LastSaveError() {
+        static std::string error;
+        return error;
     }
 
     static Exceptions::CanNotCastException NotSerializable() {

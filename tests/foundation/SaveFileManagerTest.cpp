@@ -6,8 +6,10 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <csignal>
 #include <functional>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -260,6 +262,48 @@ TEST_F(SaveFileManagerTest, AFailedCopyIsReportedAsFailed) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    fs::remove_all(dir);
+}
+
+// When the unreadable record cannot be copied aside (the disk would not take the copy), the
+// next save must not replace it: the record would be lost for good.
+TEST_F(SaveFileManagerTest, AnUnreadableRecordThatCouldNotBeKeptIsNotSavedOver) {
+    std::string pattern = (fs::temp_directory_path() / "bw-savefile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    const std::string broken = "{\"map\":[[[" + std::string(1 << 20, '1');  // a megabyte that does not parse
+    ASSERT_TRUE(Settings::Open(dir));
+    Settings::SetString("ShengCun", broken);
+    Settings::Close();
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Settings::Open(dir);
+        // From here on no file may be written past 256 KB: the write-ahead log, empty after the
+        // reopen, takes a new small record but not a megabyte copy.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{256 * 1024, 256 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            Manager::Load();
+        } catch (const engine::json::JsonError&) {
+        }
+        bool saved = Manager::Save(Saved{});
+        bool saidWhy = Manager::LastError().find("could not be kept aside") != std::string::npos;
+        _exit(!saved && saidWhy ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ASSERT_TRUE(Settings::Open(dir));
+    EXPECT_EQ(Settings::GetString("ShengCun"), broken) << "the unreadable record is still there";
+
+    // With room to spare, the copy is made and saving goes on as before.
+    EXPECT_THROW(Manager::Load(), engine::json::JsonError);
+    EXPECT_TRUE(Manager::Save(Saved{}));
+    EXPECT_EQ(Settings::GetString("ShengCun.bad"), broken);
+    Settings::Close();
     fs::remove_all(dir);
 }
 
