@@ -58,6 +58,10 @@ Canvas* Canvas::rootCanvas() {
 
 void Canvas::Refresh() {
     if (!isRootCanvas()) return;
+    if (renderMode == RenderMode::WorldSpace) {
+        LayOut(transform());
+        return;
+    }
     if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
         scaleFactor = scaler->ComputeScaleFactor({Screen::width, Screen::height});
     if (scaleFactor <= 0) scaleFactor = 1;
@@ -75,11 +79,14 @@ void Canvas::Refresh() {
 
 void Canvas::CollectGraphics(std::vector<Graphic*>& out) const { Collect(transform(), out); }
 
-std::vector<Canvas*> Canvas::RootCanvases() {
+namespace {
+
+std::vector<Canvas*> RootsIn(Canvas::RenderMode mode) {
     std::vector<Canvas*> out;
     for (auto& ref : Registry()) {
         Canvas* c = ref.get();
-        if (c && c->isActiveAndEnabled() && !c->gameObject()->destroyRequested() && c->isRootCanvas())
+        if (c && c->renderMode == mode && c->isActiveAndEnabled() && !c->gameObject()->destroyRequested() &&
+            c->isRootCanvas())
             out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(),
@@ -87,14 +94,25 @@ std::vector<Canvas*> Canvas::RootCanvases() {
     return out;
 }
 
-void Canvas::ForceUpdateCanvases() {
-    for (Canvas* c : RootCanvases()) c->Refresh();
-}
-
-std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
+std::vector<Graphic*> GraphicsOf(const std::vector<Canvas*>& canvases) {
     std::vector<Graphic*> out;
-    for (Canvas* c : RootCanvases()) c->CollectGraphics(out);
+    for (Canvas* c : canvases) c->CollectGraphics(out);
     return out;
 }
+
+}  // namespace
+
+std::vector<Canvas*> Canvas::RootCanvases() { return RootsIn(RenderMode::ScreenSpaceOverlay); }
+
+std::vector<Canvas*> Canvas::WorldSpaceCanvases() { return RootsIn(RenderMode::WorldSpace); }
+
+void Canvas::ForceUpdateCanvases() {
+    for (Canvas* c : RootCanvases()) c->Refresh();
+    for (Canvas* c : WorldSpaceCanvases()) c->Refresh();
+}
+
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() { return GraphicsOf(RootCanvases()); }
+
+std::vector<Graphic*> Canvas::WorldGraphicsInDrawOrder() { return GraphicsOf(WorldSpaceCanvases()); }
 
 }  // namespace engine::ui

@@ -1,6 +1,9 @@
 #pragma once
-// The root of a UI tree drawn over the 3D view (screen-space overlay). Its rectangle covers
-// the screen in canvas units: screen pixels divided by the scale factor.
+// The root of a UI tree. An overlay canvas is drawn over the 3D view; its rectangle covers the
+// screen in canvas units: screen pixels divided by the scale factor. A world-space canvas lives
+// in the scene: its rectangle and graphics are placed by its transform like any object (scale
+// it down to world size, turn it to face where it should be seen), and they are drawn where the
+// main camera sees them, beneath every overlay and never hit by pointer events.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,6 +15,8 @@ class Graphic;
 
 class Canvas : public Component {
 public:
+    enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     // Canvases with a higher order are drawn later, on top.
     int sortingOrder = 0;
     // Canvas units to screen pixels; a CanvasScaler on the object sets it at each refresh.
@@ -34,10 +39,13 @@ public:
 
     // The layout refresh: every root canvas refreshed now.
     static void ForceUpdateCanvases();
-    // Active, enabled root canvases in drawing order.
+    // Active, enabled root overlay canvases in drawing order.
     static std::vector<Canvas*> RootCanvases();
-    // All graphics of all root canvases in drawing order.
+    // All graphics of all root overlay canvases in drawing order.
     static std::vector<Graphic*> GraphicsInDrawOrder();
+    // Active, enabled root world-space canvases, and their graphics in drawing order.
+    static std::vector<Canvas*> WorldSpaceCanvases();
+    static std::vector<Graphic*> WorldGraphicsInDrawOrder();
 };
 
 }  // namespace engine::ui

@@ -1,6 +1,7 @@
 #include "engine/ui/UiBatch.h"
 
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::ui {
@@ -25,6 +26,28 @@ void UiBatch::Append(const VertexHelper& local, const glm::mat4& m, std::shared_
 
 void UiBatch::Build(const std::vector<Graphic*>& graphics) {
     Clear();
+    AddGraphics(graphics);
+}
+
+void UiBatch::AddWorldGraphics(const std::vector<Graphic*>& graphics, const Camera& camera) {
+    for (Graphic* g : graphics) {
+        scratch_.Clear();
+        g->Populate(scratch_);
+        if (scratch_.empty()) continue;
+        const glm::mat4 toWorld = g->transform()->localToWorldMatrix();
+        bool inFront = true;
+        for (UiVertex& v : scratch_.vertices) {
+            glm::vec3 screen = camera.WorldToScreenPoint(glm::vec3(toWorld * glm::vec4(v.position, 0, 1)));
+            inFront = inFront && screen.z >= camera.nearClipPlane;
+            v.position = glm::vec2(screen);
+        }
+        if (!inFront) continue;
+        ++graphics_;
+        Append(scratch_, glm::mat4(1), g->mainTexture());
+    }
+}
+
+void UiBatch::AddGraphics(const std::vector<Graphic*>& graphics) {
     for (Graphic* g : graphics) {
         scratch_.Clear();
         g->Populate(scratch_);

@@ -9,6 +9,10 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/VertexHelper.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace engine::ui {
 
 class Graphic;
@@ -29,6 +33,11 @@ public:
     void Append(const VertexHelper& local, const glm::mat4& toScreen, std::shared_ptr<Texture2D> texture);
     // Every graphic of the root canvases, in drawing order.
     void Build(const std::vector<Graphic*>& graphics);
+    // Appends graphics placed in the scene, each corner where the camera shows it; a graphic
+    // with a corner behind the camera's near plane is left out.
+    void AddWorldGraphics(const std::vector<Graphic*>& graphics, const Camera& camera);
+    // Appends graphics whose world units are screen pixels.
+    void AddGraphics(const std::vector<Graphic*>& graphics);
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }

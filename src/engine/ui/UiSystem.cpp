@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -39,10 +40,16 @@ void UiSystem::BeginFrame() {
 void UiSystem::BuildFrame() {
     Canvas::ForceUpdateCanvases();
     int atlases = Font::AtlasChanges();
-    batch_.Build(Canvas::GraphicsInDrawOrder());
+    Build();
     // An atlas that grew moved the glyphs drawn before it grew: build once more with the new places.
-    if (Font::AtlasChanges() != atlases) batch_.Build(Canvas::GraphicsInDrawOrder());
+    if (Font::AtlasChanges() != atlases) Build();
     Font::FlushAll();
+}
+
+void UiSystem::Build() {
+    batch_.Clear();
+    if (Camera* camera = Camera::main()) batch_.AddWorldGraphics(Canvas::WorldGraphicsInDrawOrder(), *camera);
+    batch_.AddGraphics(Canvas::GraphicsInDrawOrder());
 }
 
 void UiSystem::Render() {

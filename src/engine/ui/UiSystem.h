@@ -38,6 +38,8 @@ public:
     void BuildFrame();
 
 private:
+    // The world-space graphics, then the overlays.
+    void Build();
     EventSystem events_;
     UiBatch batch_;
     UiFrameStats stats_;
