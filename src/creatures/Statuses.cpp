@@ -5,6 +5,7 @@
 #include "creatures/AttackStatus.h"
 #include "creatures/ChaseStatus.h"
 #include "creatures/EscapeStatus.h"
+#include "creatures/HurtFlash.h"
 #include "creatures/IEnemy.h"
 #include "creatures/IStatusMachine.h"
 #include "creatures/IdleStatus.h"
@@ -63,8 +64,11 @@ void AttackStatus::EnterStatus() {
     if (enemy->CanAttack()) {
         enemy->PlayIdle();
         engine::GameObject* target = IEnemy::FindPlayer();
-        if (auto* vitals = target ? target->GetComponent<PlayerInfo>() : nullptr)
+        if (auto* vitals = target ? target->GetComponent<PlayerInfo>() : nullptr) {
+            const int before = PlayerInfoExtensions::GetCurrentBlood(*vitals);
             PlayerInfoExtensions::OnDamage(*vitals, PlayerInfoExtensions::GetAttack(*enemy), true);
+            if (PlayerInfoExtensions::GetCurrentBlood(*vitals) < before) HurtFlash::Show();
+        }
     } else if (enemy->CanSeePlayer()) {
         Machine->ChangeStatus(std::make_shared<ChaseStatus>(enemy.get()));
     } else {

@@ -159,6 +159,14 @@ std::vector<float> Hit() {
     return s;
 }
 
+// The two sounds laid over each other, as long as the longer.
+std::vector<float> Mix(std::vector<float> a, const std::vector<float>& b) {
+    if (a.size() < b.size()) a.resize(b.size(), 0.0f);
+    for (size_t i = 0; i < b.size(); ++i) a[i] += b[i];
+    Normalise(a, 0.85f);
+    return a;
+}
+
 std::vector<float> Eat() {
     std::vector<float> s(Samples(0.45f));
     Noise n(701);
@@ -231,6 +239,10 @@ std::vector<Sound> AllSounds() {
     out.emplace_back("sounds/swing", Swing());
     out.emplace_back("sounds/hit", Hit());
     out.emplace_back("sounds/eat", Eat());
+    // A creature's hit on the player: a dull thump with a falling cry; a creature's death: a
+    // longer falling groan.
+    out.emplace_back("sounds/hurt", Mix(Thud(0.2f, 1.2f, 0.8f, 801), Tone(0.25f, [](float t) { return 520.0f - 900.0f * t; }, 0.12f, 0.4f)));
+    out.emplace_back("sounds/creature_death", Tone(0.6f, [](float t) { return 300.0f - 260.0f * t; }, 0.35f, 0.6f));
     out.emplace_back("sounds/click", Tone(0.05f, [](float) { return 1800.0f; }, 0.012f, 0.2f));
     out.emplace_back("sounds/pickup", Tone(0.16f, [](float t) { return t < 0.06f ? 880.0f : 1320.0f; }, 0.08f, 0.1f));
     out.emplace_back("sounds/music_calm", MusicLoop());
