@@ -58,7 +58,6 @@ void ViewerWorld::Mesh(ChunkObject& chunk) {
     m.triangles = data_.tris;
     m.uv = data_.uv;
     m.colors = data_.colors;
-    m.RecalculateNormals();
     m.RecalculateBounds();
     m.MarkChanged();
 }

@@ -90,10 +90,10 @@ void Chunk::CloseMeshTarget() {
     coll_mesh->vertices = std::move(lists.coll_verts);
     coll_mesh->triangles = std::move(lists.coll_tris);
     lists.Clear();
+    // No normals or tangents: the chunk shaders find each face's normal themselves and the
+    // physics reads positions only.
     for (engine::Mesh* m : {coll_mesh.get(), mesh.get()}) {
         m->RecalculateBounds();
-        m->RecalculateNormals();
-        m->RecalculateTangents();
         m->MarkChanged();
     }
     if (auto* collider = GetComponent<engine::MeshCollider>()) collider->sharedMesh = coll_mesh;

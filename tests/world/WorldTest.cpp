@@ -238,7 +238,14 @@ TEST_F(ChunkTest, MeshesAtItsFirstFrameIntoTheFilterAndCollider) {
     EXPECT_EQ(chunk->mesh->vertices.size(), 24u + 16u);
     EXPECT_EQ(chunk->mesh->triangles.size(), 36u + 24u);
     EXPECT_EQ(chunk->coll_mesh->vertices.size(), 24u);
-    EXPECT_EQ(chunk->mesh->normals.size(), chunk->mesh->vertices.size());
+    // Lean: only what the chunk shaders and the physics read.
+    for (engine::Mesh* m : {chunk->mesh.get(), chunk->coll_mesh.get()}) {
+        EXPECT_TRUE(m->normals.empty());
+        EXPECT_TRUE(m->tangents.empty());
+    }
+    EXPECT_EQ(chunk->mesh->uv.size(), chunk->mesh->vertices.size());
+    EXPECT_EQ(chunk->mesh->colors.size(), chunk->mesh->vertices.size());
+    EXPECT_TRUE(chunk->coll_mesh->uv.empty() && chunk->coll_mesh->colors.empty());
     EXPECT_EQ(chunk->GetComponent<engine::MeshFilter>()->sharedMesh, chunk->mesh);
     EXPECT_EQ(chunk->GetComponent<engine::MeshCollider>()->sharedMesh, chunk->coll_mesh);
 

@@ -4,6 +4,7 @@
 
 #include "RenderTestScene.h"
 #include "engine/render/Light.h"
+#include "engine/render/gl/GlMeshCache.h"
 
 namespace {
 
@@ -83,6 +84,33 @@ TEST_F(ChunkPixelTest, FastModeKeepsHalfTransparentTexelsAndStandardCutsThemOut)
         engine::Destroy(cam->gameObject());
         runtime_->Frame(0.01f);
     }
+}
+
+// A vertex holds only the lists its mesh carries; what a mesh lacks reads a constant. A mesh
+// that drops or gains a list is laid out again at its next upload.
+TEST_F(ChunkPixelTest, AMeshUploadsOnlyTheListsItCarries) {
+    auto mesh = MakeCube(Tile(1, 0), Color32{255, 128, 64, 255}, Tile(0, 1), Color32{255, 255, 255, 255});
+    mesh->normals.clear();  // as a chunk's
+    using Cache = engine::GlMeshCache;
+    EXPECT_EQ(Cache::LayoutOf(*mesh).stride, 24) << "position, uv, colour";
+    EXPECT_EQ(Cache::UploadBytes(*mesh), 8 * 24 + 12 * sizeof(uint32_t));
+    AddMeshObject("cube", mesh, material_);
+    AddCamera({0.5f, 0.5f, 0.9f}, {0.5f, 0.5f, 0});
+    ExpectNear(At(RenderFrame(), 16, 32), {0, 128, 0, 255});
+    mesh->colors.clear();  // now white, the constant
+    mesh->MarkChanged();
+    EXPECT_EQ(Cache::LayoutOf(*mesh).stride, 20);
+    ExpectNear(At(RenderFrame(), 16, 32), {0, 255, 0, 255});
+    mesh->colors.assign(mesh->vertices.size(), Color32{255, 64, 255, 255});
+    mesh->RecalculateNormals();
+    mesh->RecalculateTangents();
+    mesh->MarkChanged();
+    EXPECT_EQ(Cache::LayoutOf(*mesh).stride, 52) << "every list";
+    ExpectNear(At(RenderFrame(), 16, 32), {0, 64, 0, 255});
+    engine::Mesh bare;
+    bare.vertices = mesh->vertices;
+    EXPECT_EQ(Cache::LayoutOf(bare).stride, 12);
+    EXPECT_EQ(Cache::UploadBytes(bare), 8u * 12u) << "no triangles, no indices";
 }
 
 TEST_F(ChunkPixelTest, ALitMaterialsColourPropertyTintsItsMeshAndCanBeSetBack) {

@@ -67,6 +67,43 @@ TEST_F(ShadowEffectsPixelTest, SoftShadowFallsOnTheFloorBesideTheSlabAwayFromThe
     EXPECT_NEAR(Brightness(At(shadowed, onSlab.x, onSlab.y)), Brightness(At(plain, onSlab.x, onSlab.y)), 6);
 }
 
+// Chunk meshes carry no normals; the chunk shader takes each face's own for the shadow
+// lookup. A sunlit wall must not shadow itself, and one standing in the sun's way must
+// still cast onto the floor behind it.
+TEST_F(ShadowEffectsPixelTest, NormallessChunkWallsNeitherShadowThemselvesNorLoseTheirShadow) {
+    engine::Destroy(slab);
+    sun->transform()->setEulerAngles({60, 0, 0});  // light falls towards +z
+    auto wall = std::make_shared<engine::Mesh>();
+    // Facing -z, towards the sun, and its back; 2 wide, from y 0 to 2, at z = 0.
+    AddFace(*wall, {1, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, 0}, Color32{200, 200, 200, 255});
+    AddFace(*wall, {-1, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0}, Color32{200, 200, 200, 255});
+    wall->RecalculateBounds();
+    ASSERT_TRUE(wall->normals.empty());
+    AddMeshObject("wall", wall, material);
+    auto pixelOf = [this](glm::vec3 world) {
+        glm::vec3 s = cam->WorldToScreenPoint(world);
+        return glm::ivec2(static_cast<int>(s.x), kSize - 1 - static_cast<int>(s.y));
+    };
+    // From the sun's side, low, the wall fills the middle of the view.
+    cam->transform()->setPosition({0, 1, -4});
+    cam->transform()->LookAt({0, 1, 0});
+    glm::ivec2 onWall = pixelOf({0, 1, 0});
+    sun->shadows = engine::LightShadows::None;
+    auto plain = RenderFrame();
+    sun->shadows = engine::LightShadows::Soft;
+    auto shadowed = RenderFrame();
+    EXPECT_NEAR(Brightness(At(shadowed, onWall.x, onWall.y)), Brightness(At(plain, onWall.x, onWall.y)), 6);
+    // From above, the floor just behind the wall lies in its shadow.
+    cam->transform()->setPosition({0, 10, 0});
+    cam->transform()->LookAt({0, 0, 0.001f});
+    glm::ivec2 behind = pixelOf({0, 0, 0.6f});
+    sun->shadows = engine::LightShadows::None;
+    plain = RenderFrame();
+    sun->shadows = engine::LightShadows::Soft;
+    shadowed = RenderFrame();
+    EXPECT_LT(Brightness(At(shadowed, behind.x, behind.y)) + 60, Brightness(At(plain, behind.x, behind.y)));
+}
+
 TEST_F(ShadowEffectsPixelTest, SoftShadowEdgesAreGradedAndHardOnesAreNot) {
     sun->transform()->setEulerAngles({60, 0, 0});
     auto grades = [this] {

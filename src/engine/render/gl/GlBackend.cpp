@@ -31,6 +31,7 @@ std::string Defines(ShaderKind kind, bool depth) {
         def("VERTEX_COLOR");
         def("FLAT_LIGHT");
     }
+    if (chunk) def("FACE_NORMALS");
     if (kind == ShaderKind::Lit) def("LIT");
     if (kind == ShaderKind::ChunkFancy || kind == ShaderKind::Lit) def("SHADOWS");
     if (!Shader::IsTransparent(kind)) def("OPAQUE_ALPHA");

@@ -1,34 +1,61 @@
 #include "engine/render/gl/GlMeshCache.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine {
 namespace {
 
-struct GpuVertex {
-    float position[3];
-    float uv[2];
-    uint8_t color[4];
-    float normal[3];
-    float tangent[4];
+// The vertex attributes in shader location order. A mesh uploads only those it carries;
+// the others read the constant value set for them once per context.
+struct AttributeKind {
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+    GLsizei bytes;
+};
+constexpr AttributeKind kAttributes[kVertexAttributes] = {
+    {3, GL_FLOAT, GL_FALSE, 12},        // position
+    {2, GL_FLOAT, GL_FALSE, 8},         // uv
+    {4, GL_UNSIGNED_BYTE, GL_TRUE, 4},  // colour
+    {3, GL_FLOAT, GL_FALSE, 12},        // normal
+    {4, GL_FLOAT, GL_FALSE, 16},        // tangent
 };
 
-template <class T>
-T At(const MeshArray<T>& v, size_t i, T fallback) {
-    return i < v.size() ? v[i] : fallback;
+// One list of a mesh as bytes, and what vertices past its end read.
+struct Stream {
+    const void* data;
+    size_t count;
+    const void* fallback;
+};
+
+// Missing uvs read as 0, colours as white, normals as up.
+std::array<Stream, kVertexAttributes> StreamsOf(const Mesh& m) {
+    static constexpr glm::vec2 kUv{0};
+    static constexpr Color32 kWhite{};
+    static constexpr glm::vec3 kUp{0, 1, 0};
+    static constexpr glm::vec4 kTangent{1, 0, 0, 1};
+    return {{{m.vertices.data(), m.vertices.size(), nullptr},
+             {m.uv.data(), m.uv.size(), &kUv},
+             {m.colors.data(), m.colors.size(), &kWhite},
+             {m.normals.data(), m.normals.size(), &kUp},
+             {m.tangents.data(), m.tangents.size(), &kTangent}}};
 }
 
-// Missing uvs read as 0, colours as white, normals as up: a mesh may carry only positions.
-MeshArray<GpuVertex> Interleave(const Mesh& m) {
-    MeshArray<GpuVertex> out(m.vertices.size());  // every element written below
-    for (size_t i = 0; i < out.size(); ++i) {
-        glm::vec3 p = m.vertices[i];
-        glm::vec2 uv = At(m.uv, i, glm::vec2(0));
-        Color32 c = At(m.colors, i, Color32{});
-        glm::vec3 n = At(m.normals, i, glm::vec3(0, 1, 0));
-        glm::vec4 t = At(m.tangents, i, glm::vec4(1, 0, 0, 1));
-        out[i] = {{p.x, p.y, p.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}, {n.x, n.y, n.z}, {t.x, t.y, t.z, t.w}};
+MeshArray<uint8_t> Interleave(const Mesh& m, const GlMeshCache::Layout& layout) {
+    const size_t n = m.vertices.size(), stride = static_cast<size_t>(layout.stride);
+    MeshArray<uint8_t> out(n * stride);  // every byte written below
+    const auto streams = StreamsOf(m);
+    for (int a = 0; a < kVertexAttributes; ++a) {
+        if (layout.offset[a] < 0) continue;
+        const Stream& s = streams[static_cast<size_t>(a)];
+        const auto bytes = static_cast<size_t>(kAttributes[a].bytes);
+        uint8_t* to = out.data() + layout.offset[a];
+        for (size_t i = 0; i < n; ++i, to += stride)
+            std::memcpy(to, i < s.count ? static_cast<const uint8_t*>(s.data) + i * bytes : s.fallback, bytes);
     }
     return out;
 }
@@ -47,12 +74,30 @@ std::vector<uint32_t> ValidIndices(const Mesh& m) {
     return out;
 }
 
-void Attribute(GLuint index, GLint size, GLenum type, GLboolean normalized, size_t offset) {
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, type, normalized, sizeof(GpuVertex), reinterpret_cast<const void*>(offset));
+}  // namespace
+
+GlMeshCache::Layout GlMeshCache::LayoutOf(const Mesh& mesh) {
+    const bool carried[kVertexAttributes] = {true, !mesh.uv.empty(), !mesh.colors.empty(), !mesh.normals.empty(),
+                                             !mesh.tangents.empty()};
+    Layout layout;
+    for (int a = 0; a < kVertexAttributes; ++a) {
+        if (!carried[a]) continue;
+        layout.offset[a] = layout.stride;
+        layout.stride += kAttributes[a].bytes;
+    }
+    return layout;
 }
 
-}  // namespace
+size_t GlMeshCache::UploadBytes(const Mesh& mesh) {
+    return mesh.vertices.size() * static_cast<size_t>(LayoutOf(mesh).stride) + ValidIndices(mesh).size() * sizeof(uint32_t);
+}
+
+GlMeshCache::GlMeshCache() {
+    glVertexAttrib2f(1, 0, 0);
+    glVertexAttrib4f(2, 1, 1, 1, 1);
+    glVertexAttrib3f(3, 0, 1, 0);
+    glVertexAttrib4f(4, 1, 0, 0, 1);
+}
 
 GlMeshCache::~GlMeshCache() {
     for (auto& [key, e] : entries_) Free(e);
@@ -70,21 +115,26 @@ void GlMeshCache::Upload(const Mesh& mesh, Entry& e) {
         glGenVertexArrays(1, &e.vao);
         glGenBuffers(1, &e.vbo);
         glGenBuffers(1, &e.ebo);
-        glBindVertexArray(e.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ebo);
-        Attribute(0, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, position));
-        Attribute(1, 2, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, uv));
-        Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(GpuVertex, color));
-        Attribute(3, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, normal));
-        Attribute(4, 4, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, tangent));
     }
     glBindVertexArray(e.vao);
-    auto vertices = Interleave(mesh);
-    auto indices = ValidIndices(mesh);
     glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ebo);
+    // A mesh may gain or lose lists between uploads, so the layout is set every time.
+    const Layout layout = LayoutOf(mesh);
+    for (int a = 0; a < kVertexAttributes; ++a) {
+        const auto index = static_cast<GLuint>(a);
+        if (layout.offset[a] < 0) {
+            glDisableVertexAttribArray(index);
+            continue;
+        }
+        const AttributeKind& k = kAttributes[a];
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, k.size, k.type, k.normalized, layout.stride,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(layout.offset[a])));
+    }
+    auto vertices = Interleave(mesh, layout);
+    auto indices = ValidIndices(mesh);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()), vertices.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
     e.indexCount = static_cast<GLsizei>(indices.size());

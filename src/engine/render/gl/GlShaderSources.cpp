@@ -20,10 +20,14 @@ out vec4 vShadowPos;
 void main() {
     vec4 wp = uModel * vec4(aPosition, 1.0);
     vWorldPos = wp.xyz;
+#ifdef FACE_NORMALS
+    vNormal = vec3(0.0, 1.0, 0.0);  // the fragments take their face's own
+#else
     vNormal = normalize(mat3(uModel) * aNormal);
+#endif
     vUV = aUV * uMainST.xy + uMainST.zw;
     vColor = aColor;
-#ifdef SHADOWS
+#if defined(SHADOWS) && !defined(FACE_NORMALS)
     vShadowPos = uShadowMatrix * vec4(wp.xyz + vNormal * uNormalBias, 1.0);
 #else
     vShadowPos = vec4(0.0);
@@ -82,6 +86,8 @@ uniform vec4 uFogParams;  // mode (0 off, 1 linear, 2 exp, 3 exp2), density, sta
 uniform float uShadowStrength;
 uniform int uShadowTaps;  // 1 hard, 4 soft (4 x 4 filtered taps)
 uniform vec2 uShadowTexel;
+uniform mat4 uShadowMatrix;
+uniform float uNormalBias;
 #ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
 #endif
@@ -89,9 +95,22 @@ uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 #endif
 
+// Meshes of flat faces carry no normals: the face's own, turned towards the camera, is
+// found from how the position changes across the screen.
+vec4 ShadowPos() {
+#ifdef FACE_NORMALS
+    vec3 n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
+    if (dot(n, uCameraPos - vWorldPos) < 0.0) n = -n;
+    return uShadowMatrix * vec4(vWorldPos + n * uNormalBias, 1.0);
+#else
+    return vShadowPos;
+#endif
+}
+
 float SunVisibility() {
 #ifdef SHADOWS
-    vec3 p = vShadowPos.xyz / vShadowPos.w;
+    vec4 shadowPos = ShadowPos();
+    vec3 p = shadowPos.xyz / shadowPos.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     if (uShadowTaps <= 1) return texture(uShadowMap, p);
     float sum = 0.0;
