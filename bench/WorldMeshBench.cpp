@@ -123,12 +123,7 @@ void BM_Mesh_Real(benchmark::State& state) {
     const double faces = static_cast<double>(mesh.renderFaceCount());
     state.SetLabel(kCaseNames[c]);
     state.counters["faces"] = faces;
-    if (faces > 0) {
-        state.counters["bytes_per_face"] = static_cast<double>(mesh.ByteSize()) / faces;
-        // Normals (12 bytes) and tangents (16) per vertex, as the engine meshes add them to both meshes.
-        const double derived = static_cast<double>(mesh.verts.size() + mesh.coll_verts.size()) * 28.0;
-        state.counters["bytes_per_face_with_normals"] = (static_cast<double>(mesh.ByteSize()) + derived) / faces;
-    }
+    if (faces > 0) state.counters["bytes_per_face"] = static_cast<double>(mesh.ByteSize()) / faces;
     state.SetItemsProcessed(static_cast<int64_t>(static_cast<double>(state.iterations()) * faces));
     ReportSpeedup(state, std::string("mesh") + kCaseNames[c], watch);
 }

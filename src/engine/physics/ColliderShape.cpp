@@ -39,12 +39,17 @@ std::unique_ptr<btCollisionShape> MakeBox(const glm::vec3& half) {
     return box;
 }
 
-// Copies the vertices (scaled) and the good triangles; returns the vertices' bounds.
-std::pair<glm::vec3, glm::vec3> CopyTriangles(BuiltShape& out, const Mesh& mesh) {
+// Takes the vertices (a scaled copy unless the scale is 1) and copies the good triangles;
+// returns the vertices' bounds.
+std::pair<glm::vec3, glm::vec3> ReadTriangles(BuiltShape& out, const Mesh& mesh) {
     const glm::vec3 scale = out.desc.scale;
-    out.vertices = mesh.vertices;
-    if (scale != glm::vec3(1))
-        for (glm::vec3& v : out.vertices) v *= scale;
+    if (scale == glm::vec3(1)) {
+        out.vertices = mesh.vertices;
+    } else {
+        out.scaled = mesh.vertices;
+        for (glm::vec3& v : out.scaled) v *= scale;
+        out.vertices = out.scaled;
+    }
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (const glm::vec3& v : out.vertices) {
         lo = glm::min(lo, v);
@@ -79,12 +84,13 @@ std::pair<glm::vec3, glm::vec3> CopyTriangles(BuiltShape& out, const Mesh& mesh)
 
 std::unique_ptr<btCollisionShape> MakeMesh(BuiltShape& out, const Mesh* mesh) {
     if (!mesh) return std::make_unique<btEmptyShape>();
-    auto [lo, hi] = CopyTriangles(out, *mesh);
+    auto [lo, hi] = ReadTriangles(out, *mesh);
     // No tree can be built over no triangles.
     if (out.indices.empty()) return std::make_unique<btEmptyShape>();
     out.triangles = std::make_unique<btTriangleIndexVertexArray>(
         static_cast<int>(out.indices.size() / 3), out.indices.data(), static_cast<int>(3 * sizeof(int)),
-        static_cast<int>(out.vertices.size()), reinterpret_cast<btScalar*>(out.vertices.data()),
+        // Bullet only reads a static mesh's vertices, through a pointer it declares mutable.
+        static_cast<int>(out.vertices.size()), const_cast<btScalar*>(reinterpret_cast<const btScalar*>(out.vertices.data())),
         static_cast<int>(sizeof(glm::vec3)));
     // Known bounds spare the shape six passes over the triangles to find them.
     out.triangles->setPremadeAabb(ToBt(lo), ToBt(hi));

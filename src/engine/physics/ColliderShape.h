@@ -3,6 +3,7 @@
 // questions the queries ask of it (point inside, face normal at a contact).
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,8 +29,9 @@ struct BuiltShape {
     ShapeDesc desc;
     // Mesh shapes only: Bullet reads these in place.
     std::shared_ptr<const Mesh> source;  // also keeps the mesh's address from being reused
-    MeshArray<glm::vec3> vertices;
-    MeshArray<int> indices;
+    std::span<const glm::vec3> vertices;  // the source's own positions, or `scaled`
+    MeshArray<glm::vec3> scaled;          // the positions times the scale, when it is not 1
+    MeshArray<int> indices;               // the source's good triangles
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
     std::unique_ptr<MeshTree> tree;
     // Last, so that it goes first.

@@ -1,5 +1,6 @@
 #pragma once
 // What a collider's Bullet shape is built from; a collider whose description changes gets a new shape.
+#include <cstddef>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -16,6 +17,10 @@ struct ShapeDesc {
     int axis = 1;          // capsule: 0 x, 1 y, 2 z
     const Mesh* mesh = nullptr;
     uint64_t meshVersion = 0;
+    // Where the mesh's positions lie: the shape reads them in place, so a list that moved
+    // (even without a new version) means a new shape.
+    const void* meshVertices = nullptr;
+    size_t meshVertexCount = 0;
     glm::vec3 scale{1};    // mesh: baked into the vertices
 
     bool operator==(const ShapeDesc&) const = default;

@@ -191,6 +191,23 @@ TEST_F(RaycastTest, ReplacingTheSharedMeshChangesWhatIsHit) {
     EXPECT_FALSE(Physics::Raycast({0.5f, 5, -0.5f}, {0, -1, 0}, hit));
 }
 
+// The shape reads the mesh's positions where they lie: a list that moved or shrank, even
+// unmarked, gives a new shape before the next query rather than a read of freed memory.
+TEST_F(RaycastTest, AVertexListThatMovesUnmarkedIsFollowed) {
+    MeshCollider* chunk = Blocks({{0, 0, 0}});
+    RaycastHit hit;
+    const glm::vec3 from(0.5f, 5, -0.5f), down(0, -1, 0);
+    ASSERT_TRUE(Physics::Raycast(from, down, hit));
+    EXPECT_NEAR(hit.point.y, 1, 1e-4f);
+    chunk->sharedMesh->vertices = std::move(blockmesh::CellsMesh({{0, 3, 0}})->vertices);
+    ASSERT_TRUE(Physics::Raycast(from, down, hit));
+    EXPECT_NEAR(hit.point.y, 4, 1e-4f);
+    LogCapture log;
+    chunk->sharedMesh->vertices.clear();
+    EXPECT_FALSE(Physics::Raycast(from, down, hit));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "bad vertex indices"));
+}
+
 TEST_F(RaycastTest, DisabledAndInactiveCollidersAreNotHit) {
     MeshCollider* chunk = Blocks({{0, 0, 0}});
     RaycastHit hit;
