@@ -22,10 +22,19 @@ void SaveFailedNotice::Start() {
 
 void SaveFailedNotice::Update() {
     if (panel && panel->activeSelf() && engine::Time::unscaledTime >= hideAt_) panel->SetActive(false);
+    // Carried into another scene, it goes once a newer notice has taken over.
+    if (keptAcrossScenes_ && instance.get() != this && !(panel && panel->activeSelf()))
+        engine::Destroy(transform()->root()->gameObject());
 }
 
 void SaveFailedNotice::Display(const std::string& reason) {
     if (noticeText) noticeText->text = FormatText(Localize("save.failed"), {reason});
     if (panel) panel->SetActive(true);
     hideAt_ = engine::Time::unscaledTime + showSeconds;
+    // A save that fails on the way out of the game (the pause menu's return to the title)
+    // must still be seen in the next scene.
+    if (!keptAcrossScenes_) {
+        engine::DontDestroyOnLoad(transform()->root()->gameObject());
+        keptAcrossScenes_ = true;
+    }
 }

@@ -30,4 +30,5 @@ private:
     void Display(const std::string& reason);
 
     double hideAt_ = 0;
+    bool keptAcrossScenes_ = false;
 };

@@ -354,5 +354,23 @@ TEST_F(CreativeSceneTest, AFailedSaveShowsTheNoticeWithTheReason) {
     EXPECT_TRUE(SaveFailedNotice::instance->noticeText->text.starts_with("存档失败："));
 }
 
+// A save that fails on the way back to the title is still shown there; the notice carried
+// along goes once the next game's own notice has taken over and it has been hidden.
+TEST_F(CreativeSceneTest, ANoticeOfAFailedSaveOnTheWayToTheTitleIsShownThere) {
+    StartPlaying();
+    ASSERT_FALSE(engine::Settings::Open(dataDir / "settings.db" / "elsewhere"));
+    PauseMenu::pauseMenu->QuitToTitle();
+    Frames(30);
+    ASSERT_EQ(runtime->activeSceneName(), "title");
+    auto notices = engine::FindObjectsOfType<SaveFailedNotice>();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0]->panel->activeSelf());
+    EXPECT_TRUE(notices[0]->noticeText->text.starts_with("存档失败：")) << notices[0]->noticeText->text;
+
+    Load("main 1");
+    Frames(9 * 30);
+    EXPECT_EQ(engine::FindObjectsOfType<SaveFailedNotice>().size(), 1u) << "only the game's own notice is left";
+}
+
 }  // namespace
 }  // namespace scenetest
