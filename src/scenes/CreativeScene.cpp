@@ -29,6 +29,7 @@
 #include "survival/New_PlayerManager.h"
 #include "ui/Clicker.h"
 #include "ui/PauseMenu.h"
+#include "ui/LocalizationManager.h"
 #include "ui/ShowMore.h"
 #include "ui/SoundManager.h"
 #include "world/SkyboxManager.h"
@@ -68,7 +69,7 @@ GameObject* MakeInventory(GameObject* canvas, PlayerIO& io) {
     auto* panel = ui::MakePanel(canvas, "Inventory", {0, 0, 0, 0.7f});
     auto* sheet = ui::MakeImage(panel->gameObject(), "Sheet", "textures/ui/panel", {0.5f, 0.5f}, {0, 0}, {840, 520});
     sheet->type = eui::Image::Type::Sliced;
-    ui::MakeText(sheet->gameObject(), "方块 Blocks", {0.5f, 1}, {0, -14}, {600, 44}, 32, TextAnchor::UpperCenter);
+    ui::Localized(ui::MakeText(sheet->gameObject(), "", {0.5f, 1}, {0, -14}, {600, 44}, 32, TextAnchor::UpperCenter), "inventory.title");
     auto* palette = panel->gameObject()->AddComponent<BlockPalette>([&](BlockPalette& p) { p.io = &io; });
     Ref<BlockPalette> choose = palette;
     auto ids = BlockPalette::PlaceableBlocks();
@@ -84,7 +85,7 @@ GameObject* MakeInventory(GameObject* canvas, PlayerIO& io) {
         icon->raycastTarget = false;
     }
     Ref<PlayerIO> player = &io;
-    ui::MakeButton(sheet->gameObject(), "Close", "关闭 Close", {0.5f, 0}, {0, 16}, {220, 56}, [player] {
+    ui::MakeButton(sheet->gameObject(), "Close", Localize("inventory.close"), {0.5f, 0}, {0, 16}, {220, 56}, [player] {
         if (player) player->CloseInventory();
     });
     panel->gameObject()->SetActive(false);
@@ -93,11 +94,11 @@ GameObject* MakeInventory(GameObject* canvas, PlayerIO& io) {
 
 // The break and place buttons on the right, and the way to the block inventory.
 void MakeActionButtons(GameObject* canvas) {
-    auto* breakButton = ui::MakeButton(canvas, "Break", "挖", {1, 0}, {-210, 250}, {100, 100});
+    auto* breakButton = ui::MakeButton(canvas, "Break", Localize("hud.break"), {1, 0}, {-210, 250}, {100, 100});
     breakButton->gameObject()->AddComponent<Carry::Scripts::CarryPickUp>();
-    auto* placeButton = ui::MakeButton(canvas, "Place", "放", {1, 0}, {-320, 150}, {100, 100});
+    auto* placeButton = ui::MakeButton(canvas, "Place", Localize("hud.place"), {1, 0}, {-320, 150}, {100, 100});
     placeButton->gameObject()->AddComponent<CarryPutDown>();
-    auto* more = ui::MakeButton(canvas, "More", "更多方块", {0.5f, 0}, {430, 20}, {160, 64});
+    auto* more = ui::MakeButton(canvas, "More", Localize("hud.more"), {0.5f, 0}, {430, 20}, {160, 64});
     more->gameObject()->AddComponent<ShowMore>();
 }
 
@@ -105,13 +106,13 @@ void MakeHud(GameObject* canvas, PlayerRig& rig, PlayerIO& io, PlayerController&
     controller.fixedjoystick = MakeJoystick(canvas);
     auto* jump = ui::MakeImage(canvas, "Jump", "textures/ui/jump", {1, 0}, {-60, 120}, {130, 130});
     jump->gameObject()->AddComponent<InputJump>();
-    eui::Toggle* fly = MakeToggle(canvas, "Fly", "飞行", {-24, -24});
+    eui::Toggle* fly = MakeToggle(canvas, "Fly", Localize("hud.fly"), {-24, -24});
     auto* canFly = rig.body->AddComponent<CanFly>([&](CanFly& c) { c.canFly = fly; });
     Ref<CanFly> flyRef = canFly;
     fly->onValueChanged.AddListener([flyRef](bool) {
         if (flyRef) flyRef->IfCanFly();
     });
-    controller.toggleRun = MakeToggle(canvas, "Run", "跑", {-148, -24});
+    controller.toggleRun = MakeToggle(canvas, "Run", Localize("hud.run"), {-148, -24});
     MakeQuickBar(canvas, io);
     MakeActionButtons(canvas);
     auto* crosshair = ui::MakeImage(canvas, "Crosshair", "textures/ui/reticule", {0.5f, 0.5f}, {0, 0}, {36, 36});

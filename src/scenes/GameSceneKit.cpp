@@ -9,13 +9,16 @@
 #include "engine/render/Bloom.h"
 #include "engine/render/MotionBlur.h"
 #include "engine/ui/RectTransform.h"
-#include "host/Constant.h"
 #include "items/New_BagManager.h"
 #include "player/FixedJoystick.h"
 #include "player/PlayerController.h"
 #include "player/PlayerIO.h"
+#include "scenes/HostKit.h"
 #include "scenes/UiKit.h"
 #include "survival/New_PlayerManager.h"
+#include "ui/LocalizationManager.h"
+#include "ui/MusicManager.h"
+#include "ui/New_Loading2.h"
 #include "ui/PauseMenu.h"
 #include "ui/SoundManager.h"
 #include "world/SkyboxManager.h"
@@ -42,15 +45,36 @@ std::vector<std::shared_ptr<AudioClip>> AllSounds() {
 }
 
 LoadingScreen MakeLoadingScreen(GameObject* canvas) {
-    auto* panel = ui::MakePanel(canvas, "LoadingScreen", {0.12f, 0.09f, 0.07f, 1});
+    // The guided tips wait while an object of this name is shown.
+    auto* panel = ui::MakePanel(canvas, "loading_screen", {0.12f, 0.09f, 0.07f, 1});
     auto* shadow = ui::MakeText(panel->gameObject(), "", {0.5f, 0.5f}, {3, -3}, {900, 80}, 44, TextAnchor::MiddleCenter);
     shadow->color = {0, 0, 0, 0.8f};
-    auto* caption = ui::MakeText(panel->gameObject(), "Blockworld 方块世界", {0.5f, 0.5f}, {0, 0}, {900, 80}, 44, TextAnchor::MiddleCenter);
+    // The world writes its captions here; until then the game's name.
+    auto* caption = ui::MakeText(panel->gameObject(), Localize("game.name"), {0.5f, 0.5f}, {0, 0}, {900, 80}, 44,
+                                 TextAnchor::MiddleCenter);
+    MakeLoadingBar(panel->gameObject());
     return {panel->gameObject(), caption, shadow};
 }
 
+void MakeLoadingBar(GameObject* screen) {
+    auto* bar = eui::CreateUIObject("LoadingBar", screen);
+    ui::Stretch(bar);
+    auto* back = ui::MakeImage(bar, "Back", "textures/ui/bar_back", {0.5f, 0}, {0, 150}, {640, 22});
+    auto* fill = ui::MakeImage(back->gameObject(), "Fill", "textures/ui/bar_fill", {0.5f, 0.5f}, {0, 0}, {640, 22});
+    fill->type = eui::Image::Type::Filled;
+    fill->fillMethod = eui::Image::FillMethod::Horizontal;
+    // The hints replace this first line.
+    auto* hint = ui::MakeText(bar, Localize("loading.title"), {0.5f, 0}, {0, 90}, {1000, 40}, 24, TextAnchor::MiddleCenter);
+    hint->color = {0.85f, 0.85f, 0.8f, 1};
+    bar->AddComponent<New_Loading2>([&](New_Loading2& l) {
+        l.image = fill;
+        l.tipText = hint;
+        l.maxNum = kLoadingSeconds;
+    });
+}
+
 FixedJoystick* MakeJoystick(GameObject* canvas) {
-    auto* ring = ui::MakeImage(canvas, "Joystick", "textures/ui/joystick_ring", {0, 0}, {170, 170}, {220, 220});
+    auto* ring = ui::MakeImage(canvas, "Fixed Joystick", "textures/ui/joystick_ring", {0, 0}, {170, 170}, {220, 220});
     ring->rectTransform()->pivot = {0.5f, 0.5f};  // the ring's position is its centre
     auto* knob = ui::MakeImage(ring->gameObject(), "Knob", "textures/ui/joystick_knob", {0.5f, 0.5f}, {0, 0}, {96, 96});
     knob->raycastTarget = false;
@@ -88,19 +112,26 @@ PauseMenu* MakePauseMenu(GameObject* canvas) {
             if (m) (m.get()->*f)();
         };
     };
-    ui::MakeText(main->gameObject(), "暂停 Paused", {0.5f, 1}, {0, 60}, {360, 56}, 40, TextAnchor::MiddleCenter);
-    ui::MakeButton(main->gameObject(), "Resume", "继续 Resume", {0.5f, 1}, {0, -10}, {320, 64}, call(&PauseMenu::UnPauseGame));
-    ui::MakeButton(main->gameObject(), "Options", "选项 Options", {0.5f, 1}, {0, -90}, {320, 64}, call(&PauseMenu::ViewOptions));
-    ui::MakeButton(main->gameObject(), "Title", "返回标题 Title", {0.5f, 1}, {0, -170}, {320, 64}, call(&PauseMenu::QuitToTitle));
-    auto label = [&](eui::Button* b) { return b->gameObject()->GetComponentInChildren<eui::Text>(); };
-    pause->graphicsTexts = {label(ui::MakeButton(options->gameObject(), "Graphics", "", {0.5f, 1}, {0, -10}, {320, 64},
-                                                 call(&PauseMenu::ChangeGraphicsMode)))};
-    pause->musicTexts = {label(ui::MakeButton(options->gameObject(), "Music", "", {0.5f, 1}, {0, -90}, {320, 64},
-                                              call(&PauseMenu::ToggleMusic)))};
-    pause->invMouseTexts = {label(ui::MakeButton(options->gameObject(), "InvertMouse", "", {0.5f, 1}, {0, -170}, {320, 64},
-                                                 call(&PauseMenu::ToggleInvertMouse)))};
-    ui::MakeButton(options->gameObject(), "Back", "返回 Back", {0.5f, 1}, {0, -250}, {320, 64}, call(&PauseMenu::CloseOptions));
-    ui::MakeButton(canvas, "MenuButton", "菜单", {0, 1}, {16, -16}, {110, 56}, call(&PauseMenu::ShowMenu));
+    ui::Localized(ui::MakeText(main->gameObject(), "", {0.5f, 1}, {0, 60}, {360, 56}, 40, TextAnchor::MiddleCenter), "pause.title");
+    auto button = [&](GameObject* page, const std::string& name, const std::string& key, float y, void (PauseMenu::*f)()) {
+        return ui::Localized(ui::MakeButton(page, name, " ", {0.5f, 1}, {0, y}, {320, 64}, call(f)), key);
+    };
+    button(main->gameObject(), "Resume", "pause.resume", -10, &PauseMenu::UnPauseGame);
+    button(main->gameObject(), "Options", "pause.options", -90, &PauseMenu::ViewOptions);
+    button(main->gameObject(), "Title", "pause.toTitle", -170, &PauseMenu::QuitToTitle);
+    // The option labels are the menu's: they show the current state.
+    auto label = [&](const std::string& name, float y, void (PauseMenu::*f)()) {
+        return ui::LabelOf(ui::MakeButton(options->gameObject(), name, " ", {0.5f, 1}, {0, y}, {320, 64}, call(f)));
+    };
+    pause->graphicsTexts = {label("Graphics", -10, &PauseMenu::ChangeGraphicsMode)};
+    pause->musicTexts = {label("Music", -90, &PauseMenu::ToggleMusic)};
+    pause->invMouseTexts = {label("InvertMouse", -170, &PauseMenu::ToggleInvertMouse)};
+    button(options->gameObject(), "Back", "pause.back", -250, &PauseMenu::CloseOptions);
+    ui::Localized(ui::MakeButton(canvas, "MenuButton", " ", {0, 1}, {16, -16}, {110, 56}, call(&PauseMenu::ShowMenu)), "hud.menu");
+    auto* saving = ui::MakePanel(canvas, "GoBack", kShade);
+    ui::Localized(ui::MakeText(saving->gameObject(), "", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36, TextAnchor::MiddleCenter), "pause.saving");
+    saving->gameObject()->SetActive(false);
+    pause->goBackPanle = saving->gameObject();
     menu->gameObject()->SetActive(false);
     options->gameObject()->SetActive(false);
     return pause;
@@ -121,7 +152,9 @@ GameBase BuildGameBase(const std::array<uint8_t, 9>& hotbarBlocks) {
     GameBase base;
     auto skies = MakeSkies();
     Light* sun = MakeSun();
-    GameObject::Create("Constant")->AddComponent<Constant>();
+    MakeBridge();
+    EnsureRewardNode();
+    GameObject::Create("MusicManager")->AddComponent<MusicManager>();
     GameObject::Create("SoundManager")->AddComponent<SoundManager>([](SoundManager& s) { s.clips = AllSounds(); });
     base.skybox = GameObject::Create("Skybox")->AddComponent<SkyboxManager>([&](SkyboxManager& s) { s.skyboxMaterials = skies; });
 

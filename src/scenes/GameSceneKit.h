@@ -46,7 +46,11 @@ struct GameBase {
 inline constexpr int kChunkSize = 16, kWorldWidth = 16, kWorldHeight = 5;
 
 std::vector<std::shared_ptr<engine::AudioClip>> AllSounds();
+// About as long as a new world takes to be made: the loading bar fills in this time.
+inline constexpr float kLoadingSeconds = 5;
 LoadingScreen MakeLoadingScreen(engine::GameObject* canvas);
+// The bar and the gameplay hints on the loading screen.
+void MakeLoadingBar(engine::GameObject* screen);
 FixedJoystick* MakeJoystick(engine::GameObject* canvas);
 engine::ui::Toggle* MakeToggle(engine::GameObject* canvas, const std::string& name, const std::string& label,
                                glm::vec2 position);

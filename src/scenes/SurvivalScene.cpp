@@ -21,6 +21,7 @@
 #include "player/PlayerController.h"
 #include "player/PlayerIO.h"
 #include "scenes/GameSceneKit.h"
+#include "scenes/GuidanceKit.h"
 #include "scenes/HandModels.h"
 #include "scenes/UiKit.h"
 #include "survival/New_PlayerManager.h"
@@ -109,7 +110,7 @@ void MakeVitals(GameObject* hud, New_PlayerManager& player) {
         filled->raycastTarget = false;
         return filled;
     };
-    player.hpImg = bar("Health", "textures/ui/heart", -18, {0.85f, 0.2f, 0.2f, 1});
+    player.hpImg = bar("Hp", "textures/ui/heart", -18, {0.85f, 0.2f, 0.2f, 1});
     player.satietyImg = bar("Satiety", "textures/ui/hunger", -60, {0.9f, 0.6f, 0.2f, 1});
     player.liveTime_text = Label(hud, "", {0.5f, 1}, {0, -18}, {360, 36}, 24);
 }
@@ -135,7 +136,7 @@ void MakeItemInfo(GameObject* canvas, New_BagManager& bag) {
 }
 
 void MakeBagPanel(GameObject* canvas, New_BagManager& bag) {
-    auto* panel = ui::MakePanel(canvas, "Bag", {0, 0, 0, 0.6f});
+    auto* panel = ui::MakePanel(canvas, "BagPanel", {0, 0, 0, 0.6f});
     auto* sheet = Sheet(panel->gameObject(), "Sheet", {980, 600});
     GameObject* s = sheet->gameObject();
     Label(s, "bag.title", {0.5f, 1}, {0, -12}, {400, 40}, 30);
@@ -328,7 +329,7 @@ void MakeButtons(GameObject* hud, GameBase& base, GameObject* craftPanel) {
     auto* jump = ui::MakeImage(hud, "Jump", "textures/ui/jump", {1, 0}, {-60, 120}, {130, 130});
     jump->gameObject()->AddComponent<InputJump>();
     base.controller->toggleRun = MakeToggle(hud, "Run", Localize("hud.run"), {-24, -24});
-    ui::MakeButton(hud, "BagButton", Localize("hud.bag"), {1, 1}, {-148, -30}, {110, 56},
+    ui::MakeButton(hud, "OpenBag", Localize("hud.bag"), {1, 1}, {-148, -30}, {110, 56},
                    On(base.bag, [](New_BagManager& b) { b.OpenBag(); }));
     Ref<GameObject> craft = craftPanel;
     ui::MakeButton(hud, "CraftButton", Localize("hud.craft"), {1, 1}, {-268, -30}, {110, 56}, [craft] {
@@ -343,7 +344,7 @@ void MakeButtons(GameObject* hud, GameBase& base, GameObject* craftPanel) {
 }
 
 void MakeDayClock(GameObject* hud, GameBase& base) {
-    auto* dial = ui::MakeImage(hud, "DayDial", "textures/ui/day_dial", {1, 1}, {-400, -16}, {64, 64});
+    auto* dial = ui::MakeImage(hud, "Time", "textures/ui/day_dial", {1, 1}, {-400, -16}, {64, 64});
     dial->raycastTarget = false;
     dial->rectTransform()->pivot = {0.5f, 0.5f};
     dial->rectTransform()->anchoredPosition = {-432, -48};
@@ -425,6 +426,8 @@ void MakeHud(GameBase& base) {
         k.deathCanvas = deathCanvas->transform();
     });
     ui::MakeSaveFailedNotice();
+    MakeMissionPanel(hud, bag);
+    MakeTips();
 }
 
 // The survival items: the catalogue, the hand, the drops.

@@ -78,7 +78,7 @@ TEST_F(CreativeSceneTest, ANewWorldStartsBehindItsCaptionsAndPutsThePlayerOnTheG
         if (!c.empty() && (captions.empty() || captions.back() != c)) captions.push_back(c);
     }
     ASSERT_TRUE(world().worldInitialized);
-    EXPECT_EQ(captions, (std::vector<std::string>{"Blockworld 方块世界", "正在生成世界", "生成区域", "挖掘", "生成植被", "生成地形"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"方块世界", "正在生成世界", "生成区域", "挖掘", "生成植被", "生成地形"}));
     EXPECT_EQ(world().loadingWorldInfoShadow->text, "生成地形");
     EXPECT_TRUE(controller->enabled());
     EXPECT_FALSE(world().loadingScreen->activeSelf());

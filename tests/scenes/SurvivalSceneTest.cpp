@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
 #include "items/AD_GetWeapon.h"
+#include "items/DesignData.h"
 #include "items/New_BagManager.h"
 #include "items/New_BagSolt.h"
 #include "items/New_Synthesis.h"
@@ -19,6 +20,7 @@
 #include "survival/WeaponManager.h"
 #include "survival/WhenDie.h"
 #include "ui/PauseMenu.h"
+#include "ui/ShowTips.h"
 #include "world/Chunk.h"
 #include "world/SkyboxManager.h"
 
@@ -33,8 +35,15 @@ protected:
     New_PlayerManager& Player() { return *New_PlayerManager::instance; }
     New_BagManager& Bag() { return *New_BagManager::instance; }
     World& world() { return *World::currentWorld; }
+    // A player who has seen the guided tips: their veil would take the test's first taps.
+    static void SeenEveryTip() {
+        std::vector<std::string> recipes;
+        for (const auto& r : designdata::LoadRecipes()) recipes.push_back(r.recipeName);
+        ShowTips::MarkAllShown(recipes);
+    }
 
     void StartPlaying() {
+        SeenEveryTip();
         Load("main");
         ASSERT_TRUE(RunUntilInitialized());
         Frames(30);
@@ -232,6 +241,7 @@ TEST_F(SurvivalSceneTest, APlainQuitKeepsTheBagTheEquipmentAndTheVitals) {
     Player().curSatiety = 64;
     Player().liveTime_minute = 3;
     Restart();
+    SeenEveryTip();
     Load("main");
     ASSERT_TRUE(RunUntilInitialized());
     Frames(2);

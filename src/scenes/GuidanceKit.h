@@ -1,0 +1,16 @@
+#pragma once
+// The guidance of a new player in the survival scene: the mission panel and the guided tips.
+class New_BagManager;
+
+namespace engine {
+class GameObject;
+}
+
+namespace scenes {
+
+// The mission line at the top of the play screen, with the icon of each mission's item.
+void MakeMissionPanel(engine::GameObject* hud, const New_BagManager& bag);
+// The tip veil on a canvas of its own above every panel, and the component that plays the tips.
+void MakeTips();
+
+}  // namespace scenes

@@ -1,0 +1,136 @@
+#include "ui/ShowTips.h"
+
+#include "engine/core/Time.h"
+#include "engine/platform/Debug.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "items/New_BagSolt.h"
+#include "items/New_Synthesis.h"
+#include "ui/LocalizationManager.h"
+
+using Place = TipMask::FingerPlace;
+
+namespace {
+
+bool Survival() { return engine::Settings::GetInt("GameMode", 0) == 0; }
+bool Active(const char* name) { return engine::GameObject::Find(name) != nullptr; }
+
+// The tips, each by its settings key (its Chinese text) and its key in the text table.
+struct Tip {
+    const char* key;
+    const char* textKey;
+};
+constexpr Tip kJoystick{"使用摇杆控制角色移动", "tip.joystick"};
+constexpr Tip kHp{"注意你的生命值！", "tip.hp"};
+constexpr Tip kSatiety{"注意你的体力值！", "tip.satiety"};
+constexpr Tip kMission{"完成任务更好生存下去！", "tip.mission"};
+constexpr Tip kOpenBag{"点击这里可以打开背包", "tip.openBag"};
+constexpr Tip kEquip{"双击道具可以装备，单击道具显示属性", "tip.equip"};
+constexpr Tip kNight{"夜晚即将到来，注意安全", "tip.night"};
+constexpr const char* kCanCraftKey = "你现在可以合成";
+
+// The first slot of the bag panel that holds a wooden sword.
+engine::GameObject* WoodSwordSlot() {
+    engine::GameObject* panel = engine::GameObject::Find("BagPanel");
+    if (!panel) return nullptr;
+    for (auto* slot : engine::FindObjectsOfType<New_BagSolt>())
+        if (slot->theItem && slot->theItem->itemName == "木剑" && slot->transform()->IsChildOf(panel->transform()))
+            return slot->gameObject();
+    return nullptr;
+}
+
+constexpr Tip kAll[] = {kJoystick, kHp, kSatiety, kMission, kOpenBag, kEquip, kNight};
+
+}  // namespace
+
+void ShowTips::MarkAllShown(const std::vector<std::string>& recipeNames) {
+    for (const auto& tip : kAll) engine::Settings::SetInt(tip.key, 1);
+    for (const auto& recipe : recipeNames) engine::Settings::SetInt(kCanCraftKey + recipe, 1);
+}
+
+bool ShowTips::IsPlay(const std::string& tips) { return engine::Settings::GetInt(tips, 0) == 1; }
+
+glm::vec2 ShowTips::GetUIScreenPosition(engine::GameObject* uiElement) {
+    auto* rt = uiElement ? uiElement->GetComponent<engine::ui::RectTransform>() : nullptr;
+    return rt ? glm::vec2(rt->transform()->position()) : glm::vec2(0);
+}
+
+std::optional<std::string> ShowTips::CheckSynthesizableItem() {
+    auto* crafting = engine::FindObjectOfType<New_Synthesis>();
+    if (!crafting) return std::nullopt;
+    for (const auto& recipe : crafting->recipeList)
+        if (crafting->CanSynthesis(recipe.recipeName)) return recipe.recipeName;
+    return std::nullopt;
+}
+
+void ShowTips::Update() {
+    timer += engine::Time::deltaTime;
+    if (!Active("loading_screen")) {
+        PlayTip("Fixed Joystick", kJoystick.key, Place::Right, 200, nullptr, Localize(kJoystick.textKey));
+        PlayTip("Hp", kHp.key, Place::Right, 100, nullptr, Localize(kHp.textKey));
+        PlayTip("Satiety", kSatiety.key, Place::Right, 100, nullptr, Localize(kSatiety.textKey));
+        PlayTip("Mission", kMission.key, Place::Right, 100, nullptr, Localize(kMission.textKey));
+        if (CheckSynthesizableItem()) {
+            auto openBag = [] {
+                if (!Survival()) return;
+                if (auto* button = engine::GameObject::Find("OpenBag"))
+                    if (auto* b = button->GetComponent<engine::ui::Button>()) b->onClick.Invoke();
+            };
+            PlayTip("OpenBag", kOpenBag.key, Place::Top, 50, openBag, Localize(kOpenBag.textKey));
+        }
+    }
+    if (Active("BagPanel") && Survival()) {
+        if (auto recipe = CheckSynthesizableItem())
+            StartRoutine(PlayTipWait(*recipe + "UI", kCanCraftKey + *recipe, Place::Right, 100,
+                                     FormatText(Localize("tip.canCraft"), {LocalizeItem(*recipe)})));
+        if (engine::GameObject* slot = WoodSwordSlot())
+            PlayTip(slot, kEquip.key, Place::Bottom, 50, nullptr, Localize(kEquip.textKey));
+    }
+    if (timer >= kNightWarningSeconds) StartRoutine(PlayTipWait("Time", kNight.key, Place::Right, 100, Localize(kNight.textKey)));
+}
+
+void ShowTips::PlayTip(const std::string& tipName, const std::string& tips, Place place, float radius,
+                       std::function<void()> callback, const std::string& text) {
+    if (IsPlay(tips) || (tipMask && tipMask->IsShowing())) return;
+    engine::GameObject* target = engine::GameObject::Find(tipName);
+    if (!target) {
+        engine::Debug::LogWarning("没有找到UI元素: " + tipName + "，跳过提示");
+        return;
+    }
+    Show(target, tips, place, radius, std::move(callback), text);
+}
+
+void ShowTips::PlayTip(engine::GameObject* target, const std::string& tips, Place place, float radius,
+                       std::function<void()> callback, const std::string& text) {
+    if (IsPlay(tips) || (tipMask && tipMask->IsShowing()) || !target) return;
+    Show(target, tips, place, radius, std::move(callback), text);
+}
+
+void ShowTips::Show(engine::GameObject* target, const std::string& tips, Place place, float radius,
+                    std::function<void()> callback, const std::string& text) {
+    StopAllRoutines();
+    engine::ui::Canvas::ForceUpdateCanvases();
+    glm::vec2 at = GetUIScreenPosition(target);
+    if (tipMask) {
+        engine::Ref<TipMask> mask = tipMask;
+        tipMask->ShowTip(at, radius, text.empty() ? tips : text, place, [mask, callback] {
+            if (mask) mask->Hide();
+            if (callback) callback();
+        });
+    }
+    StartRoutine(AutoHide(std::move(callback)));
+    engine::Settings::SetInt(tips, 1);
+}
+
+engine::Routine ShowTips::PlayTipWait(std::string tipName, std::string tips, Place place, float radius, std::string text) {
+    co_await engine::WaitForEndOfFrame();
+    PlayTip(tipName, tips, place, radius, nullptr, text);
+}
+
+engine::Routine ShowTips::AutoHide(std::function<void()> callback) {
+    co_await engine::WaitForSeconds(kAutoHideSeconds);
+    if (tipMask) tipMask->Hide();
+    if (callback) callback();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// First-time guidance: once per player and per tip, points at a control with the tip veil, a
+// finger and a short text, until a tap or 10 seconds. Each tip's Chinese text is its key in the
+// settings store (1 once shown); what the player reads is the text in the current language.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "ui/TipMask.h"
+
+class ShowTips : public engine::Component {
+public:
+    static constexpr float kAutoHideSeconds = 10;
+    static constexpr float kNightWarningSeconds = 450;
+
+    engine::Ref<TipMask> tipMask;
+    float timer = 0;
+
+    void Update() override;
+
+    // `tips` is the tip's key; `text` what it says (the key itself when empty).
+    void PlayTip(const std::string& tipName, const std::string& tips, TipMask::FingerPlace place = TipMask::FingerPlace::Right,
+                 float radius = 100, std::function<void()> callback = nullptr, const std::string& text = "");
+    void PlayTip(engine::GameObject* target, const std::string& tips, TipMask::FingerPlace place = TipMask::FingerPlace::Right,
+                 float radius = 100, std::function<void()> callback = nullptr, const std::string& text = "");
+    static bool IsPlay(const std::string& tips);
+    // Stores every tip as shown, as for a player who has seen them all (the recipe tips of
+    // `recipeNames`).
+    static void MarkAllShown(const std::vector<std::string>& recipeNames);
+    static glm::vec2 GetUIScreenPosition(engine::GameObject* uiElement);
+    // The first recipe of the active crafting panel that the quick bar and bag can pay for.
+    static std::optional<std::string> CheckSynthesizableItem();
+
+private:
+    engine::Routine PlayTipWait(std::string tipName, std::string tips, TipMask::FingerPlace place, float radius,
+                                std::string text);
+    engine::Routine AutoHide(std::function<void()> callback);
+    void Show(engine::GameObject* target, const std::string& tips, TipMask::FingerPlace place, float radius,
+              std::function<void()> callback, const std::string& text);
+};
