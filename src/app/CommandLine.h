@@ -20,7 +20,7 @@ struct CommandLine {
     std::string dataDir;
     std::string screenshot;
     std::string lang;              // "zh" or "en": stored as the language before start
-    bool debugKeys = false;        // Delete erases every stored setting
+    bool debugKeys = false;        // Delete erases every stored setting; Q hurts every creature
     // A tool subcommand ("world ...", "geocheck ...") runs instead of the game.
     ToolMain tool;
     int toolArgc = 0;

@@ -21,6 +21,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/UiSystem.h"
+#include "creatures/IEnemy.h"
 #include "host/RewardNode.h"
 #include "scenes/Scenes.h"
 
@@ -69,6 +70,7 @@ int RunGame(const CommandLine& cmd) {
     Settings::Open(Application::persistentDataPath());
     if (!cmd.lang.empty()) Settings::SetString("lang", cmd.lang);
     RewardNode::debugKeys = cmd.debugKeys;
+    IEnemy::debugKeys = cmd.debugKeys;
     auto window = OpenGameWindow(cmd);
     Window::setMain(window.get());
     Runtime runtime;

@@ -19,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Slider.h"
+#include "items/Pickupable.h"
 #include "survival/PlayerInfoExtensions.h"
 #include "world/BlockId.h"
 #include "world/World.h"
@@ -124,7 +125,7 @@ void IEnemy::Die() {
             for (int i = 0; i < item.count; ++i) {
                 engine::Debug::Log("生成凋落物" + item.itemName);
                 engine::GameObject* copy = engine::Instantiate(drop, at, turn);
-                (void)copy;  // PICKUP: name the copy once Pickupable is on main
+                if (auto* pickup = copy->GetComponent<Pickupable>()) pickup->itemName = item.itemName;
             }
         }
     }

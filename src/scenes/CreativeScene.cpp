@@ -22,6 +22,7 @@
 #include "player/InputJump.h"
 #include "player/PlayerController.h"
 #include "player/PlayerIO.h"
+#include "scenes/CreatureKit.h"
 #include "scenes/GameSceneKit.h"
 #include "scenes/GameWorldKit.h"
 #include "scenes/HotbarIcons.h"
@@ -131,6 +132,7 @@ void BuildCreativeScene() {
     GameBase base = BuildGameBase({5, 13, 14, 15, 5, 23, 24, 1, 2});
     base.io->inventory = MakeInventory(ui::MakeCanvas("InventoryCanvas", 20), *base.io);
     MakeHud(base.hud, base.rig, *base.io, *base.controller, *base.world);
+    AddCreatureSpawner({});  // nobody is hurt here: creatures neither die nor drop
 }
 
 }  // namespace scenes

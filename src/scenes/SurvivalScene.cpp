@@ -20,6 +20,7 @@
 #include "player/InputJump.h"
 #include "player/PlayerController.h"
 #include "player/PlayerIO.h"
+#include "scenes/CreatureKit.h"
 #include "scenes/GameSceneKit.h"
 #include "scenes/GuidanceKit.h"
 #include "scenes/HandModels.h"
@@ -449,6 +450,7 @@ void BuildSurvivalScene() {
     GameBase base = BuildGameBase({1, 1, 1, 1, 1, 1, 1, 1, 1});
     SetUpItems(base);
     MakeHud(base);
+    AddCreatureSpawner(base.io->cubePre);
 }
 
 }  // namespace scenes
