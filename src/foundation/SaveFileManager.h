@@ -32,21 +32,23 @@ public:
             if (UnkeptKeys().count(key) != 0) {
                 auto stored = engine::Settings::GetText(key);
                 if (stored && !KeepUnreadable(key, stored->text, "it could not be kept before")) {
-                    LastSaveError() = "the unreadable record under \"" + key +
-                                      "\" could not be kept aside, so it is not replaced: " + engine::Settings::LastError();
-                    engine::Debug::LogError("SaveFileManager: " + LastSaveError());
+                    const auto cause = engine::Settings::LastFailure();
+                    LastSaveFailure() = {cause.problem, "the unreadable record under \"" + key +
+                                                            "\" could not be kept aside, so it is not replaced: " +
+                                                            cause.text};
+                    engine::Debug::LogError("SaveFileManager: " + LastSaveFailure().text);
                     return false;
                 }
                 UnkeptKeys().erase(key);
             }
             if (engine::Settings::SetString(key, engine::json::ToJson(obj)) && engine::Settings::Save()) return true;
-            LastSaveError() = engine::Settings::LastError();
+            LastSaveFailure() = engine::Settings::LastFailure();
             return false;
         }
     }
 
-    // Why the last Save failed, in words for the player.
-    static std::string LastError() { return LastSaveError(); }
+    // Why the last Save failed, for the player.
+    static engine::Settings::Failure LastFailure() { return LastSaveFailure(); }
 
     // The current mode's record; nothing when none (or an empty text) is stored.
     // Throws CanNotCastException when T is not serialisable, and JsonError when the
@@ -112,9 +114,9 @@ private:
         static std::set<std::string> keys;
         return keys;
     }
-    static std::string& LastSaveError() {
-        static std::string error;
-        return error;
+    static engine::Settings::Failure& LastSaveFailure() {
+        static engine::Settings::Failure failure;
+        return failure;
     }
 
     static Exceptions::CanNotCastException NotSerializable() {

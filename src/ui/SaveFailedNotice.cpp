@@ -6,9 +6,25 @@
 #include "engine/settings/Settings.h"
 #include "ui/LocalizationManager.h"
 
-void SaveFailedNotice::Show(const std::string& reason) {
-    engine::Debug::LogError(std::string(kCaption) + "：" + reason);
-    if (instance) instance->Display(reason);
+namespace {
+// The reason in the player's language; an unusual one as the store put it.
+std::string Reason(const engine::Settings::Failure& failure) {
+    using Problem = engine::Settings::Problem;
+    switch (failure.problem) {
+        case Problem::DiskFull: return Localize("save.problem.diskFull");
+        case Problem::ReadOnly: return Localize("save.problem.readOnly");
+        case Problem::NoPermission: return Localize("save.problem.noPermission");
+        case Problem::Busy: return Localize("save.problem.busy");
+        case Problem::None:
+        case Problem::Other: break;
+    }
+    return failure.text;
+}
+}  // namespace
+
+void SaveFailedNotice::Show(const engine::Settings::Failure& failure) {
+    engine::Debug::LogError(std::string(kCaption) + "：" + failure.text);
+    if (instance) instance->Display(failure);
 }
 
 void SaveFailedNotice::Awake() {
@@ -17,7 +33,7 @@ void SaveFailedNotice::Awake() {
 }
 
 void SaveFailedNotice::Start() {
-    if (engine::Settings::IsNotSaving()) Display(engine::Settings::LastError());
+    if (engine::Settings::IsNotSaving()) Display(engine::Settings::LastFailure());
 }
 
 void SaveFailedNotice::Update() {
@@ -27,8 +43,8 @@ void SaveFailedNotice::Update() {
         engine::Destroy(transform()->root()->gameObject());
 }
 
-void SaveFailedNotice::Display(const std::string& reason) {
-    if (noticeText) noticeText->text = FormatText(Localize("save.failed"), {reason});
+void SaveFailedNotice::Display(const engine::Settings::Failure& failure) {
+    if (noticeText) noticeText->text = FormatText(Localize("save.failed"), {Reason(failure)});
     if (panel) panel->SetActive(true);
     hideAt_ = engine::Time::unscaledTime + showSeconds;
     // A save that fails on the way out of the game (the pause menu's return to the title)

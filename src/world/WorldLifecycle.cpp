@@ -110,7 +110,7 @@ void World::SaveWorld() {
     }
     currentWorldData.gMode = gMode;
     if (world) currentWorldData.map = world->cells();
-    if (!SaveFileManager<WorldData>::Save(currentWorldData)) SaveFailedNotice::Show(SaveFileManager<WorldData>::LastError());
+    if (!SaveFileManager<WorldData>::Save(currentWorldData)) SaveFailedNotice::Show(SaveFileManager<WorldData>::LastFailure());
     currentWorldData.map = {};  // the grid holds the cells; no second copy lives on
 }
 

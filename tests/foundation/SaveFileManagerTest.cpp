@@ -290,7 +290,7 @@ TEST_F(SaveFileManagerTest, AnUnreadableRecordThatCouldNotBeKeptIsNotSavedOver) 
         } catch (const engine::json::JsonError&) {
         }
         bool saved = Manager::Save(Saved{});
-        bool saidWhy = Manager::LastError().find("could not be kept aside") != std::string::npos;
+        bool saidWhy = Manager::LastFailure().text.find("could not be kept aside") != std::string::npos;
         _exit(!saved && saidWhy ? 0 : 1);
     }
     int status = 0;

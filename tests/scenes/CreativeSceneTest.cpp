@@ -346,6 +346,10 @@ TEST_F(CreativeSceneTest, AFailedSaveShowsTheNoticeWithTheReason) {
     Frames(9 * 30);
     EXPECT_FALSE(panel->activeSelf()) << "the notice goes after a few seconds";
 
+    // A common cause is named in the player's language.
+    SaveFailedNotice::Show({engine::Settings::Problem::DiskFull, "the disk is full"});
+    EXPECT_EQ(SaveFailedNotice::instance->noticeText->text, "存档失败：存储空间已满");
+
     Restart();
     Load("main 1");
     Frames(2);

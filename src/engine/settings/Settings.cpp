@@ -17,8 +17,8 @@ struct State {
     std::mutex mutex;
     std::unique_ptr<SettingsDatabase> db;
     bool fileBacked = false;
-    // Why this run's changes cannot reach the disk; empty while they can.
-    std::string notSaving;
+    // Why this run's changes cannot reach the disk; Problem::None while they can.
+    SettingsDatabase::Failure notSaving;
 };
 
 State& TheState() {
@@ -71,15 +71,24 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path& aside) 
     return true;
 }
 
+using Problem = SettingsDatabase::Problem;
+
 struct Opened {
     std::unique_ptr<SettingsDatabase> db;  // null: the in-memory store starts on first use
-    std::string notSaving;
+    SettingsDatabase::Failure notSaving;
 };
+
+// Nothing of this run will be saved, for this reason.
+SettingsDatabase::Failure NotSaving(const std::string& what, const SettingsDatabase::OpenError& e) {
+    std::string why = e.what();
+    return {e.problem == Problem::None ? Problem::Other : e.problem, why.starts_with("the ") ? why : what + ": " + why};
+}
 
 // The file may be fine but this user cannot write it: leave it exactly as it is, play on
 // with what can be read from it, and save nothing.
-Opened ReadWithoutSaving(const std::filesystem::path& file, const std::string& why) {
-    Opened opened{OpenInMemory(), why.starts_with("the ") ? why : "the settings file cannot be written: " + why};
+Opened ReadWithoutSaving(const std::filesystem::path& file, const SettingsDatabase::OpenError& e) {
+    const std::string why = e.what();
+    Opened opened{OpenInMemory(), NotSaving("the settings file cannot be written", e)};
     int copied = opened.db && Exists(file) ? opened.db->CopyReadableFrom(file.string()) : -1;
     std::string read = copied >= 0 ? "read " + std::to_string(copied) + " settings from it"
                        : Exists(file) ? "nothing could be read from it"
@@ -91,27 +100,27 @@ Opened ReadWithoutSaving(const std::filesystem::path& file, const std::string& w
 
 Opened OpenSettingsFile(const std::filesystem::path& file) {
     try {
-        return {std::make_unique<SettingsDatabase>(file.string()), ""};
+        return {std::make_unique<SettingsDatabase>(file.string()), {}};
     } catch (const SettingsDatabase::OpenError& e) {
-        if (e.IsPermissionProblem()) return ReadWithoutSaving(file, e.what());
+        if (e.IsPermissionProblem()) return ReadWithoutSaving(file, e);
         if (!e.FileIsBad() || !Exists(file)) {
             Debug::LogError("Settings: cannot open " + file.string() + " (" + e.what() + "); settings will not be kept");
-            return {nullptr, std::string("the settings file cannot be opened: ") + e.what()};
+            return {nullptr, NotSaving("the settings file cannot be opened", e)};
         }
         std::filesystem::path aside;
         if (!MoveAside(file, aside)) {
             Debug::LogError("Settings: " + file.string() + " is unusable (" + e.what() +
                             ") and cannot be moved aside; settings will not be kept");
-            return {nullptr, std::string("the settings file is unusable: ") + e.what()};
+            return {nullptr, NotSaving("the settings file is unusable", e)};
         }
         Debug::LogError("Settings: " + file.string() + " is not a usable settings database (" + e.what() +
                         "); moved it to " + aside.string() + " and started with empty settings");
     }
     try {
-        return {std::make_unique<SettingsDatabase>(file.string()), ""};
+        return {std::make_unique<SettingsDatabase>(file.string()), {}};
     } catch (const SettingsDatabase::OpenError& e) {
         Debug::LogError("Settings: cannot create " + file.string() + " (" + e.what() + "); settings will not be kept");
-        return {nullptr, std::string("the settings file cannot be created: ") + e.what()};
+        return {nullptr, NotSaving("the settings file cannot be created", e)};
     }
 }
 
@@ -144,7 +153,7 @@ bool Settings::Open(const std::filesystem::path& dataDir) {
     Opened opened = OpenSettingsFile(dataDir / kFileName);
     state.db = std::move(opened.db);
     state.notSaving = std::move(opened.notSaving);
-    state.fileBacked = state.notSaving.empty();
+    state.fileBacked = state.notSaving.problem == Problem::None;
     return state.fileBacked;
 }
 
@@ -153,7 +162,7 @@ void Settings::Close() {
     std::lock_guard lock(state.mutex);
     state.db.reset();
     state.fileBacked = false;
-    state.notSaving.clear();
+    state.notSaving = {};
 }
 
 bool Settings::IsOpen() {
@@ -199,14 +208,16 @@ bool Settings::Save() {
 bool Settings::IsNotSaving() {
     State& state = TheState();
     std::lock_guard lock(state.mutex);
-    return !state.notSaving.empty();
+    return state.notSaving.problem != Problem::None;
 }
 
-std::string Settings::LastError() {
+Settings::Failure Settings::LastFailure() {
     State& state = TheState();
     std::lock_guard lock(state.mutex);
-    if (!state.notSaving.empty()) return state.notSaving;
-    return state.db ? state.db->LastError() : std::string();
+    if (state.notSaving.problem != Problem::None) return state.notSaving;
+    return state.db ? state.db->LastFailure() : Failure{};
 }
+
+std::string Settings::LastError() { return LastFailure().text; }
 
 }  // namespace engine

@@ -49,8 +49,12 @@ public:
     static bool Save();
     // True when Open could not get a file it may write: changes last only this run.
     static bool IsNotSaving();
-    // Why the last change or Save failed, in words for the player ("the disk is full"),
-    // or why nothing is saved this run; empty while nothing went wrong.
+    // Why the last change or Save failed, or why nothing is saved this run: its kind, for a
+    // message in the player's language, and in words ("the disk is full"); none and empty
+    // while nothing went wrong.
+    using Problem = SettingsDatabase::Problem;
+    using Failure = SettingsDatabase::Failure;
+    static Failure LastFailure();
     static std::string LastError();
 };
 

@@ -66,33 +66,35 @@ bool IsPermissionErrno(int error) { return error == EACCES || error == EPERM || 
 
 // What the last failure on db means for the player's settings, in words: the log line and the
 // on-screen notice say this rather than SQLite's terse text.
-std::string Describe(sqlite3* db) {
+SettingsDatabase::Failure Describe(sqlite3* db) {
+    using Problem = SettingsDatabase::Problem;
     const int code = sqlite3_extended_errcode(db);
     switch (code) {
-        case SQLITE_BUSY_SNAPSHOT: return "another program changed the settings file after this game read it";
+        case SQLITE_BUSY_SNAPSHOT: return {Problem::Busy, "another program changed the settings file after this game read it"};
         case SQLITE_READONLY_DIRECTORY:
         case SQLITE_READONLY_CANTINIT:
-        case SQLITE_READONLY_CANTLOCK: return "the folder of the settings file is read-only";
+        case SQLITE_READONLY_CANTLOCK: return {Problem::ReadOnly, "the folder of the settings file is read-only"};
         default: break;
     }
     const int error = sqlite3_system_errno(db);
     switch (code & 0xff) {
         case SQLITE_BUSY:
-        case SQLITE_LOCKED: return "another program holds the settings file locked";
-        case SQLITE_FULL: return "the disk is full";
-        case SQLITE_READONLY: return "the settings file is read-only";
+        case SQLITE_LOCKED: return {Problem::Busy, "another program holds the settings file locked"};
+        case SQLITE_FULL: return {Problem::DiskFull, "the disk is full"};
+        case SQLITE_READONLY: return {Problem::ReadOnly, "the settings file is read-only"};
         case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
-            if (error == ENOSPC) return "the disk is full";
-            if (error == EROFS) return "the medium is read-only";
-            if (error == EACCES || error == EPERM) return "permission denied";
-            if (error != 0) return std::string(sqlite3_errmsg(db)) + " (" + std::strerror(error) + ")";
-            if ((code & 0xff) == SQLITE_IOERR) return "the settings file could not be written (disk I/O error)";
+            if (error == ENOSPC) return {Problem::DiskFull, "the disk is full"};
+            if (error == EROFS) return {Problem::ReadOnly, "the medium is read-only"};
+            if (error == EACCES || error == EPERM) return {Problem::NoPermission, "permission denied"};
+            if (error != 0) return {Problem::Other, std::string(sqlite3_errmsg(db)) + " (" + std::strerror(error) + ")"};
+            if ((code & 0xff) == SQLITE_IOERR)
+                return {Problem::Other, "the settings file could not be written (disk I/O error)"};
             break;
         default: break;
     }
-    return sqlite3_errmsg(db);
+    return {Problem::Other, sqlite3_errmsg(db)};
 }
 
 // A file path as an SQLite URI, so that ATTACH can add options such as mode=ro.
@@ -147,11 +149,12 @@ SettingsDatabase::SettingsDatabase(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     db_.reset(db);
     if (rc != SQLITE_OK) {
-        if (!db) throw OpenError(rc, sqlite3_errstr(rc));
+        if (!db) throw OpenError(rc, sqlite3_errstr(rc), 0, Problem::Other);
         Fail();
     }
     // SQLite quietly opens a file it may not write read-only; every save would then fail.
-    if (sqlite3_db_readonly(db_.get(), "main") == 1) throw OpenError(SQLITE_READONLY, "the settings file is read-only");
+    if (sqlite3_db_readonly(db_.get(), "main") == 1)
+        throw OpenError(SQLITE_READONLY, "the settings file is read-only", 0, Problem::ReadOnly);
     Configure(inMemory);
     if (sqlite3_exec(db_.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
 }
@@ -168,7 +171,8 @@ void SettingsDatabase::Configure(bool inMemory) {
     if (sqlite3_step(check.get()) != SQLITE_ROW) Fail();
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
     if (verdict == nullptr || std::strcmp(verdict, "ok") != 0)
-        throw OpenError(SQLITE_CORRUPT, std::string("integrity check failed: ") + (verdict ? verdict : "?"));
+        throw OpenError(SQLITE_CORRUPT, std::string("integrity check failed: ") + (verdict ? verdict : "?"), 0,
+                        Problem::Other);
     check.reset();
     if (sqlite3_exec(db_.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
     has_ = Prepare("SELECT 1 FROM settings WHERE key = ?1");
@@ -194,7 +198,8 @@ void SettingsDatabase::Configure(bool inMemory) {
 }
 
 void SettingsDatabase::Fail() {
-    throw OpenError(sqlite3_errcode(db_.get()), Describe(db_.get()), sqlite3_system_errno(db_.get()));
+    Failure failure = Describe(db_.get());
+    throw OpenError(sqlite3_errcode(db_.get()), failure.text, sqlite3_system_errno(db_.get()), failure.problem);
 }
 
 SettingsDatabase::Statement SettingsDatabase::Prepare(const char* sql) {
@@ -205,8 +210,8 @@ SettingsDatabase::Statement SettingsDatabase::Prepare(const char* sql) {
 }
 
 void SettingsDatabase::Report(const char* action) {
-    lastError_ = Describe(db_.get());
-    Debug::LogError(std::string("Settings: could not ") + action + ": " + lastError_);
+    lastFailure_ = Describe(db_.get());
+    Debug::LogError(std::string("Settings: could not ") + action + ": " + lastFailure_.text);
 }
 
 // SQLite rolls a transaction back by itself after some errors (disk full, I/O);
@@ -297,7 +302,7 @@ int SettingsDatabase::CopyReadableFrom(const std::string& path) {
     try {
         attach = Prepare("ATTACH DATABASE ?1 AS source");
     } catch (const OpenError& e) {
-        lastError_ = e.what();
+        lastFailure_ = {e.problem, e.what()};
         return -1;
     }
     if (!Exec("COMMIT", "commit the settings")) return -1;  // ATTACH cannot run inside a transaction
@@ -312,7 +317,7 @@ int SettingsDatabase::CopyReadableFrom(const std::string& path) {
                          nullptr, nullptr, nullptr) == SQLITE_OK)
             copied = sqlite3_changes(db_.get());
         else
-            lastError_ = Describe(db_.get());
+            lastFailure_ = Describe(db_.get());
         sqlite3_exec(db_.get(), "DETACH DATABASE source", nullptr, nullptr, nullptr);
         if (copied >= 0) break;
     }

@@ -17,13 +17,21 @@ class SettingsDatabase {
 public:
     using Value = std::variant<int, float, std::string>;
 
+    // What kind of trouble keeps changes from the disk, for a message in the player's language.
+    enum class Problem { None, DiskFull, ReadOnly, NoPermission, Busy, Other };
+    struct Failure {
+        Problem problem = Problem::None;
+        std::string text;  // in words, e.g. "the disk is full"
+    };
+
     // Why a database could not be opened; code is SQLite's primary result code and
     // systemError the errno of the failed file operation (0 when none).
     struct OpenError : std::runtime_error {
-        OpenError(int code, const std::string& message, int systemError = 0)
-            : std::runtime_error(message), code(code), systemError(systemError) {}
+        OpenError(int code, const std::string& message, int systemError, Problem problem)
+            : std::runtime_error(message), code(code), systemError(systemError), problem(problem) {}
         int code;
         int systemError;
+        Problem problem;
         // This user may not read or write the file or its folder (permissions, a read-only
         // medium); the file itself may be fine.
         bool IsPermissionProblem() const;
@@ -57,8 +65,8 @@ public:
     bool DeleteAll();
     // Commits the open transaction and begins the next one.
     bool Flush();
-    // What went wrong last, in words (e.g. "the disk is full"); empty while nothing has.
-    const std::string& LastError() const { return lastError_; }
+    // What went wrong last; Problem::None while nothing has.
+    const Failure& LastFailure() const { return lastFailure_; }
 
     // For a private in-memory database: copies in every setting of the file at path that can
     // be read, opening it read-only and changing nothing. The number copied, or -1 when the
@@ -83,7 +91,7 @@ private:
     // Declared first so that it closes after the statements are finalised.
     std::unique_ptr<sqlite3, Deleter> db_;
     Statement has_, get_, set_, delete_, deleteAll_;
-    std::string lastError_;
+    Failure lastFailure_;
 };
 
 }  // namespace engine

@@ -354,15 +354,18 @@ struct PermissionCase {
     mode_t folderMode;
     bool readable;  // whether the other user can read the saved values
     const char* reason;
+    Settings::Problem problem;
 };
 
 // A file the player may not write (another user's, read-only, in a read-only folder) is never
 // moved aside or changed: what can be read is used, and nothing is saved, saying why.
 TEST_F(SettingsTest, AFileThisUserCannotWriteIsLeftUntouchedAndReadAsFarAsPossible) {
     const PermissionCase cases[] = {
-        {"another user's private file", 0600, 0755, false, "the settings file cannot be written: permission denied"},
-        {"a read-only file", 0444, 0755, true, "the settings file is read-only"},
-        {"a file in a read-only folder", 0666, 0555, true, "the folder of the settings file is read-only"},
+        {"another user's private file", 0600, 0755, false, "the settings file cannot be written: permission denied",
+         Settings::Problem::NoPermission},
+        {"a read-only file", 0444, 0755, true, "the settings file is read-only", Settings::Problem::ReadOnly},
+        {"a file in a read-only folder", 0666, 0555, true, "the folder of the settings file is read-only",
+         Settings::Problem::ReadOnly},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,6 +391,7 @@ TEST_F(SettingsTest, AFileThisUserCannotWriteIsLeftUntouchedAndReadAsFarAsPossib
             out += Finding("set", Settings::SetInt("GameMode", 0) ? "1" : "0");
             out += Finding("save", Settings::Save() ? "1" : "0");
             out += Finding("error", Settings::LastError());
+            out += Finding("problem", std::to_string(static_cast<int>(Settings::LastFailure().problem)));
             Settings::Close();
             for (const auto& entry : log.entries()) out += Finding("log", entry.message);
         });
@@ -400,6 +404,8 @@ TEST_F(SettingsTest, AFileThisUserCannotWriteIsLeftUntouchedAndReadAsFarAsPossib
         EXPECT_NE(report.find("set=1\n"), std::string::npos) << "the game plays on in memory: " << report;
         EXPECT_NE(report.find("save=0\n"), std::string::npos) << report;
         EXPECT_NE(report.find("error=" + std::string(c.reason) + "\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("problem=" + std::to_string(static_cast<int>(c.problem)) + "\n"), std::string::npos)
+            << report;
         EXPECT_NE(report.find("is left untouched"), std::string::npos) << report;
         EXPECT_NE(report.find(c.readable ? "read 2 settings" : "nothing could be read"), std::string::npos) << report;
         EXPECT_EQ(report.find("not a usable settings database"), std::string::npos) << report;
