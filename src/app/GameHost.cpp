@@ -2,22 +2,26 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Contain.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Debug.h"
 #include "engine/http/HttpSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Host.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/WriteTarget.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/UiSystem.h"
@@ -63,10 +67,25 @@ float PaceFrame(std::chrono::steady_clock::time_point& last) {
 
 int RunGame(const CommandLine& cmd) {
     using namespace engine;
+    // Before SDL starts: it installs handlers of its own only where it finds none.
+    Application::HandleQuitSignals();
+    if (!cmd.screenshot.empty()) {
+        if (std::string problem = WriteTargetProblem(cmd.screenshot); !problem.empty()) {
+            std::fprintf(stderr, "blockworld: --screenshot %s: %s\n", cmd.screenshot.c_str(), problem.c_str());
+            return 1;
+        }
+    }
     if (!cmd.dataDir.empty()) Application::setPersistentDataPath(cmd.dataDir);
     Application::setPlatform(cmd.headless ? RuntimePlatform::Headless : RuntimePlatform::LinuxPlayer);
     Input::mouseAsTouch = !cmd.mouse;
 
+    DataFolderLock folderLock(Application::persistentDataPath());
+    if (!folderLock.refusal().empty()) {
+        std::fprintf(stderr, "blockworld: %s\n", folderLock.refusal().c_str());
+        return 1;
+    }
+    if (!folderLock.warning().empty()) Debug::LogWarning(folderLock.warning());
+    Random::InitStateFromEntropy();  // every new world its own seed
     Settings::Open(Application::persistentDataPath());
     if (!cmd.lang.empty()) Settings::SetString("lang", cmd.lang);
     RewardNode::debugKeys = cmd.debugKeys;
@@ -115,6 +134,8 @@ int RunGame(const CommandLine& cmd) {
         LogContained("The frame loop", "a frame");
         failed = true;
     }
+    if (int signal = Application::quitSignal())
+        Debug::Log(std::string("Quitting on SIG") + sigabbrev_np(signal) + "; saving first");
     runtime.Shutdown();
     Debug::Log("Blockworld quit after " + std::to_string(engine::Time::frameCount) + " frames");
     if (shot && !render->lastScreenshotOk()) {

@@ -8,6 +8,9 @@ class Random {
 public:
     // Reseeds the shared stream; the same seed always gives the same sequence.
     static void InitState(int32_t seed);
+    // Seeds it from the system's entropy and the clock, so each start plays differently (the
+    // program does this at start; tests and tools that want a fixed stream call InitState).
+    static void InitStateFromEntropy();
     // Integer in [min, max); returns min when max <= min.
     static int Range(int min, int max);
     // Float in [min, max] (inclusive at both ends).

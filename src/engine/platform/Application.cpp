@@ -1,5 +1,7 @@
 #include "engine/platform/Application.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <spawn.h>
@@ -12,6 +14,9 @@ extern char** environ;
 namespace engine {
 namespace {
 bool g_quit = false;
+// Written by the signal handler, on whatever thread the signal lands.
+std::atomic<int> g_quitSignal = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may only touch a lock-free atomic");
 std::optional<std::filesystem::path> g_dataPath;
 RuntimePlatform g_platform = RuntimePlatform::LinuxPlayer;
 
@@ -22,11 +27,23 @@ std::filesystem::path DefaultDataPath() {
         return std::filesystem::path(home) / ".local/share/blockworld";
     return std::filesystem::temp_directory_path() / "blockworld";
 }
+
+void OnQuitSignal(int signal) { g_quitSignal.store(signal); }
 }  // namespace
 
 void Application::Quit() { g_quit = true; }
-bool Application::quitRequested() { return g_quit; }
+bool Application::quitRequested() { return g_quit || g_quitSignal.load() != 0; }
 void Application::ResetQuit() { g_quit = false; }
+
+void Application::HandleQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+int Application::quitSignal() { return g_quitSignal.load(); }
 
 bool Application::IsOpenableUrl(const std::string& url) {
     auto startsWith = [&](const char* p) { return url.rfind(p, 0) == 0; };

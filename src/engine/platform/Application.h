@@ -10,8 +10,15 @@ enum class RuntimePlatform { LinuxPlayer, Android, Headless };
 struct Application {
     // Asks the frame loop to stop after this frame; the runner then runs the quit hooks.
     static void Quit();
+    // Quit was asked for, or a quit signal arrived.
     static bool quitRequested();
     static void ResetQuit();
+
+    // From now on SIGTERM, SIGINT and SIGHUP ask for the normal quit (which saves) instead of
+    // ending the process. Install before SDL starts, so SDL leaves them alone.
+    static void HandleQuitSignals();
+    // The signal that asked to quit, or 0.
+    static int quitSignal();
 
     // Opens an http(s) URL in the system browser. The URL is handed to the opener as one
     // argument, never through a shell; other schemes are refused. False when refused.

@@ -1,10 +1,13 @@
 #include "engine/render/Picture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <system_error>
-#include <unistd.h>
 
 // Static linkage keeps these copies private, whoever else compiles stb.
 #define STB_IMAGE_STATIC
@@ -21,6 +24,7 @@
 #pragma GCC diagnostic pop
 
 #include "engine/platform/Debug.h"
+#include "engine/platform/WriteTarget.h"
 
 namespace engine {
 
@@ -55,30 +59,45 @@ std::vector<unsigned char> EncodePng(const Picture& image) {
     return out;
 }
 
+namespace {
+bool WriteAll(int fd, const std::vector<unsigned char>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+}  // namespace
+
 bool WritePng(const std::filesystem::path& path, const Picture& image) {
     std::vector<unsigned char> bytes = EncodePng(image);
     if (bytes.empty()) {
         Debug::LogError("PNG not written, the picture has no pixels or the wrong number: " + path.string());
         return false;
     }
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (std::string problem = WriteTargetProblem(path); !problem.empty()) {
+        Debug::LogError("PNG not written to " + path.string() + ": " + problem);
+        return false;
+    }
+    // A new file beside the target, renamed over it once whole. O_EXCL and O_NOFOLLOW: a name
+    // someone placed there first (a link, say) is never written through.
     auto temp = path;
     temp += ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            Debug::LogError("PNG not written: " + path.string());
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Debug::LogError("PNG not written to " + path.string() + ": " + std::strerror(errno));
+        return false;
     }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        Debug::LogError("PNG not written: " + path.string() + ": " + ec.message());
-        std::filesystem::remove(temp, ec);
+    bool written = WriteAll(fd, bytes);
+    int error = errno;
+    written = close(fd) == 0 && written;
+    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
+        if (written) error = errno;
+        Debug::LogError("PNG not written to " + path.string() + ": " + std::strerror(error));
+        unlink(temp.c_str());
         return false;
     }
     return true;
