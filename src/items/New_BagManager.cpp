@@ -35,8 +35,6 @@ void Show(const engine::Ref<engine::GameObject>& obj, bool shown) {
     if (obj) obj->SetActive(shown);
 }
 
-// Where a chosen-entry frame waits while nothing is chosen.
-const glm::vec3 kOffScreen{-10, -10, 0};
 
 }  // namespace
 
@@ -238,7 +236,7 @@ void New_BagManager::But_EqItem() {
     Debug::Log("装备物品");
     std::shared_ptr<BagItem> item = list[static_cast<size_t>(choicIndex)];
     bool quick = isChoicQuick;
-    if (sclectTra2) sclectTra2->setPosition(kOffScreen);
+    HideChoiceFrame();
     choicIndex = -1;
     item->Use(quick);
     Show(itemInfor_obj, false);
@@ -250,7 +248,11 @@ void New_BagManager::DiscardChoicedItem() {
     if (choicIndex < static_cast<int>(list.size())) RemoveItem(list[static_cast<size_t>(choicIndex)], isChoicQuick);
     Show(itemInfor_obj, false);
     choicIndex = -1;
-    if (sclectTra2) sclectTra2->setPosition(kOffScreen);
+    HideChoiceFrame();
+}
+
+void New_BagManager::HideChoiceFrame() {
+    if (sclectTra2) sclectTra2->gameObject()->SetActive(false);
 }
 
 void New_BagManager::UseInfiniteBlock(int id) {

@@ -97,6 +97,8 @@ public:
     void But_EqItem();
     // A block from the creative palette goes into the hand and is never used up.
     void UseInfiniteBlock(int id);
+    // Takes the bag panel's frame off the chosen slot (nothing is chosen).
+    void HideChoiceFrame();
     // What breaking block `id` leaves in the world.
     std::string BlockDrop(int id) const;
     // Takes one piece off an entry to put it on (an entry of one is taken whole).

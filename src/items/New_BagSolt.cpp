@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/RectTransform.h"
 #include "host/Constant.h"
 #include "items/New_BagManager.h"
 #include "player/PlayerIO.h"
@@ -18,11 +19,13 @@ void Hide(const engine::Ref<engine::GameObject>& obj) {
     if (obj) obj->SetActive(false);
 }
 
-// Puts a selection frame on a slot, at its centre.
+// Puts a selection frame on a slot, at its centre, drawn over the slot's picture.
 void Frame(engine::Transform* frame, engine::Transform* slot) {
     if (!frame || !slot) return;
     frame->SetParent(slot, false);
+    if (auto* rt = frame->gameObject()->GetComponent<engine::ui::RectTransform>()) rt->anchoredPosition = {0, 0};
     frame->setLocalPosition(glm::vec3(0));
+    frame->gameObject()->SetActive(true);
 }
 
 }  // namespace
@@ -151,10 +154,7 @@ void New_BagSolt::HideChoicItem() {
     if (!bag) return;
     Hide(bag->itemInfor_obj);
     bag->choicIndex = -1;
-    if (bag->sclectTra2) {
-        bag->sclectTra2->SetParent(bag->bag_tra ? bag->bag_tra->parent() : nullptr, false);
-        bag->sclectTra2->setPosition({-10, -10, 0});
-    }
+    bag->HideChoiceFrame();
 }
 
 void New_BagSolt::DropItem() {

@@ -95,7 +95,8 @@ GameObject* SlotRow(GameObject* parent, const std::string& name, glm::vec2 ancho
 GameObject* Frame(GameObject* parent, const std::string& name) {
     auto* frame = ui::MakeImage(parent, name, "textures/ui/slot_selected", {0.5f, 0.5f}, {-10, -10}, {80, 80});
     frame->raycastTarget = false;
-    frame->transform()->setPosition({-10, -10, 0});
+    frame->color = {1, 0.95f, 0.6f, 0.45f};  // drawn over the slot: the item shows through
+    frame->gameObject()->SetActive(false);  // until a slot is chosen
     return frame->gameObject();
 }
 
@@ -104,15 +105,15 @@ void MakeVitals(GameObject* hud, New_PlayerManager& player) {
         ui::MakeImage(hud, name + "Icon", icon, {0, 1}, {140, y}, {36, 36})->raycastTarget = false;
         auto* back = ui::MakeImage(hud, name + "Back", "textures/ui/bar_back", {0, 1}, {184, y + 4}, {240, 28});
         back->raycastTarget = false;
-        auto* filled = ui::MakeImage(back->gameObject(), name, "textures/ui/bar_fill", {0, 0.5f}, {0, 0}, {240, 28});
+        auto* filled = ui::MakeImage(back->gameObject(), name, "textures/ui/white", {0, 0.5f}, {0, 0}, {236, 22});
         filled->type = eui::Image::Type::Filled;
         filled->fillMethod = eui::Image::FillMethod::Horizontal;
         filled->color = fill;
         filled->raycastTarget = false;
         return filled;
     };
-    player.hpImg = bar("Hp", "textures/ui/heart", -18, {0.85f, 0.2f, 0.2f, 1});
-    player.satietyImg = bar("Satiety", "textures/ui/hunger", -60, {0.9f, 0.6f, 0.2f, 1});
+    player.hpImg = bar("Hp", "textures/ui/heart", -18, {1, 0.3f, 0.3f, 1});
+    player.satietyImg = bar("Satiety", "textures/ui/hunger", -60, {1, 0.75f, 0.25f, 1});
     player.liveTime_text = Label(hud, "", {0.5f, 1}, {0, -18}, {360, 36}, 24);
 }
 

@@ -38,6 +38,12 @@ namespace {
 bool Creative() { return engine::Settings::GetInt("GameMode", 0) == 1; }
 }  // namespace
 
+// Nothing drains, heals or pauses the game while the world is still being made.
+bool WorldReady() {
+    World* world = World::currentWorld.get();
+    return !world || world->worldInitialized;
+}
+
 void New_PlayerManager::Awake() {
     instance = this;
     for (int id = 0; id < 256; ++id) blockMiningTimes[id] = blocks::MiningTime(id);
@@ -160,6 +166,11 @@ void New_PlayerManager::LowHealthStep(float dt) {
         return;
     }
     canShowAdGetHp = true;
+    // Health came back while the offer stood (a revive, a refill): it has nothing left to offer.
+    if (adGetHp_obj && adGetHp_obj->activeSelf()) {
+        adGetHp_obj->SetActive(false);
+        engine::Time::timeScale = 1;
+    }
     if (hpImg && hpImg->color.a < 1) hpImg->color.a = 1;
 }
 
@@ -285,7 +296,7 @@ void New_PlayerManager::Update() {
         IdleStep();
     }
     PublishStep();
-    if (!Creative()) SurvivalStep();
+    if (!Creative() && WorldReady()) SurvivalStep();
 }
 
 New_PlayerManager::Next New_PlayerManager::TouchGesture() {

@@ -18,6 +18,9 @@
 #include "items/BagItem.h"
 #include "survival/PlayerInfo.h"
 
+// True once the current world has placed the player (or when there is no world).
+bool WorldReady();
+
 class New_PlayerManager : public engine::Component, public PlayerInfo {
 public:
     static inline engine::Ref<New_PlayerManager> instance;

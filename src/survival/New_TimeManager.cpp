@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "world/SkyboxManager.h"
 
 void New_TimeManager::Start() {
@@ -11,8 +12,12 @@ void New_TimeManager::Start() {
 }
 
 engine::Routine New_TimeManager::Time() {
+    // Each tick is due a whole second after the last one was due, so the frames' rounding of
+    // the waits does not stretch the day.
+    double due = engine::Time::time;
     for (;;) {
-        co_await engine::WaitForSeconds(1);
+        due += 1;
+        co_await engine::WaitForSeconds(static_cast<float>(due - engine::Time::time));
         currTime += 1;
         float length = isDay ? dayTime : nightTime;
         OnTimeUpdate.Invoke(currTime / length);

@@ -9,7 +9,7 @@ void ShowPlayerInfo::Start() {
 }
 
 void ShowPlayerInfo::Update() {
-    if (!player || playerObject || !panel) return;
+    if (!player || playerObject || !panel || !WorldReady()) return;
     if (PlayerInfoExtensions::GetCurrentBlood(*player) > 0) return;
     playerObject = engine::Instantiate(panel, parent);
 }
