@@ -21,7 +21,7 @@ public:
     static constexpr int MaxSize = 8192;
 
     // Stores obj under the current mode's key and saves the store to disk, so a saved
-    // world survives a crash. False when it could not (logged; LastError says why), and
+    // world survives a crash. False when it could not (logged; LastFailure says why), and
     // while an unreadable record under the key could not be copied aside: a save would lose it.
     // `encryption` has no effect. Throws CanNotCastException when T is not serialisable.
     static bool Save(const T& obj, bool encryption = false) {
@@ -29,18 +29,7 @@ public:
             throw NotSerializable();
         } else {
             const std::string key = Key();
-            if (UnkeptKeys().count(key) != 0) {
-                auto stored = engine::Settings::GetText(key);
-                if (stored && !KeepUnreadable(key, stored->text, "it could not be kept before")) {
-                    const auto cause = engine::Settings::LastFailure();
-                    LastSaveFailure() = {cause.problem, "the unreadable record under \"" + key +
-                                                            "\" could not be kept aside, so it is not replaced: " +
-                                                            cause.text};
-                    engine::Debug::LogError("SaveFileManager: " + LastSaveFailure().text);
-                    return false;
-                }
-                UnkeptKeys().erase(key);
-            }
+            if (!MayReplace(key)) return false;
             if (engine::Settings::SetString(key, engine::json::ToJson(obj)) && engine::Settings::Save()) return true;
             LastSaveFailure() = engine::Settings::LastFailure();
             return false;
@@ -89,6 +78,22 @@ public:
     }
 
 private:
+    // False while an unreadable record under key has not been copied aside; the copy is tried
+    // again first, since the disk may have room by now.
+    static bool MayReplace(const std::string& key) {
+        if (UnkeptKeys().count(key) == 0) return true;
+        auto stored = engine::Settings::GetText(key);
+        if (stored && !KeepUnreadable(key, stored->text, "it could not be kept before")) {
+            const auto cause = engine::Settings::LastFailure();
+            LastSaveFailure() = {cause.problem, "the unreadable record under \"" + key +
+                                                    "\" could not be kept aside, so it is not replaced: " + cause.text};
+            engine::Debug::LogError("SaveFileManager: " + LastSaveFailure().text);
+            return false;
+        }
+        UnkeptKeys().erase(key);
+        return true;
+    }
+
     // Logged once the copy has been tried, so that the line says what became of it. False when
     // it failed; the key is then kept from being saved over until a copy succeeds.
     static bool KeepUnreadable(const std::string& key, const std::string& text, const std::string& why) {
