@@ -1,4 +1,4 @@
-// Start-up of the creative game, headless, from scene load to worldInitialized, for a new world
+// Start-up of the creative and the survival game, headless, from scene load to worldInitialized, for a new world
 // and for one loaded from its record. The frames follow a 30 fps clock: each frame's game step
 // is the longer of 1/30 s and the real time of the frame before it, as a capped game loop
 // would give, so a slow frame uses up the delays as it would on screen.
@@ -37,11 +37,11 @@ struct StartupRun {
     double loadSeconds = 0;
 };
 
-StartupRun RunStartup(GameRuntime& game) {
+StartupRun RunStartup(GameRuntime& game, const std::string& scene) {
     StartupRun run;
     float dt = kFrameDt;
     // The scene is built before the clock's first frame, as the game does it; the player waits for it all the same.
-    run.loadSeconds = game.Load(kCreativeScene);
+    run.loadSeconds = game.Load(scene);
     run.workSeconds = run.wallSeconds = run.loadSeconds;
     while (!run.initialized && run.gameSeconds < kMaxGameSeconds) {
         double work = game.TimedFrame(dt);
@@ -57,9 +57,9 @@ StartupRun RunStartup(GameRuntime& game) {
     return run;
 }
 
-StartupRun RunStartupInFreshRuntime() {
+StartupRun RunStartupInFreshRuntime(const std::string& scene) {
     GameRuntime game;
-    return RunStartup(game);
+    return RunStartup(game, scene);
 }
 
 double EmptySceneSeconds(int frames) {
@@ -102,11 +102,11 @@ struct Totals {
 
 // Times one start-up per iteration; `prepare` readies the data folder before each.
 template <class Prepare>
-void MeasureStartups(benchmark::State& state, bool fromSaveFile, double delays, Prepare prepare) {
+void MeasureStartups(benchmark::State& state, const std::string& scene, bool fromSaveFile, double delays, Prepare prepare) {
     Totals totals;
     for (auto _ : state) {
         auto folder = prepare();
-        StartupRun run = RunStartupInFreshRuntime();
+        StartupRun run = RunStartupInFreshRuntime(scene);
         if (!run.initialized || run.fromSaveFile != fromSaveFile) {
             state.SkipWithError(run.initialized ? "the world did not start as expected" : "the world never initialized");
             return;
@@ -117,24 +117,35 @@ void MeasureStartups(benchmark::State& state, bool fromSaveFile, double delays, 
     totals.Report(state);
 }
 
-void BM_Startup_NewWorld(benchmark::State& state) {
-    MeasureStartups(state, false, kNewWorldDelays, [] { return std::make_unique<DataFolder>("startup-new"); });
+void NewWorld(benchmark::State& state, const std::string& scene) {
+    MeasureStartups(state, scene, false, kNewWorldDelays, [] { return std::make_unique<DataFolder>("startup-new"); });
 }
-BENCHMARK(BM_Startup_NewWorld)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_Startup_LoadedWorld(benchmark::State& state) {
-    // A first run that plays to the start and quits, so that the world is saved.
+// A first run plays to the start and quits, so that the world (and in survival the player and
+// the bag) are saved; each measured start continues from there.
+void LoadedWorld(benchmark::State& state, const std::string& scene) {
     DataFolder folder("startup-loaded");
     {
         GameRuntime first;
-        if (!RunStartup(first).initialized) {
+        if (!RunStartup(first, scene).initialized) {
             state.SkipWithError("the first world never initialized");
             return;
         }
         first.Quit();
     }
-    MeasureStartups(state, true, kLoadedWorldDelays, [] { return std::unique_ptr<DataFolder>(); });
+    MeasureStartups(state, scene, true, kLoadedWorldDelays, [] { return std::unique_ptr<DataFolder>(); });
 }
+
+void BM_Startup_NewWorld(benchmark::State& state) { NewWorld(state, kCreativeScene); }
+BENCHMARK(BM_Startup_NewWorld)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Startup_LoadedWorld(benchmark::State& state) { LoadedWorld(state, kCreativeScene); }
 BENCHMARK(BM_Startup_LoadedWorld)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Startup_SurvivalNewGame(benchmark::State& state) { NewWorld(state, "main"); }
+BENCHMARK(BM_Startup_SurvivalNewGame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Startup_SurvivalContinued(benchmark::State& state) { LoadedWorld(state, "main"); }
+BENCHMARK(BM_Startup_SurvivalContinued)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
