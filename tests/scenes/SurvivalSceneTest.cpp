@@ -1,6 +1,8 @@
 // Play tests of the survival game through the real input path: the first start, mining wood,
 // crafting and equipping, eating, the vitals over time, death and revival, the day clock,
 // pick-ups and saving.
+#include <set>
+
 #include "GameSceneFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -306,6 +308,25 @@ TEST_F(SurvivalSceneTest, AFullBagLeavesAPickUpInTheWorldUntilItVanishes) {
     RunSeconds(16);
     EXPECT_TRUE(engine::FindObjectsOfType<Pickupable>().empty()) << "gone after 20 s";
     EXPECT_EQ(Bag().GetItemCount("木头"), 0);
+}
+
+TEST_F(SurvivalSceneTest, WithNoRoomAReplacedPieceAndARewardDropAtThePlayersFeet) {
+    StartPlaying();
+    const char* names[] = {"砖块", "石砖", "苔石", "黑曜石", "木箱", "灯", "红花", "黄花", "蓝花", "草丛", "树苗", "红蘑菇", "棕蘑菇",
+                           "枯灌木", "白色羊毛", "红色羊毛", "蓝色羊毛", "黄色羊毛", "熔炉", "白桦木板", "深色木板", "沙砾",
+                           "煤炭", "铁锭", "金锭", "钻石", "皮革"};
+    for (const char* name : names) Bag().AddItem(Bag().CreatBagItem(name, 1));
+    Bag().AddItem(Bag().CreatBagItem("皮革头盔", 3));
+    ASSERT_EQ(Bag().quickBarItems.size() + Bag().bagItems.size(), 28u);
+    Player().Armor_head = Bag().CreatBagItem("铁头盔", 1);
+    Bag().bagItems.back()->Use(false);
+    EXPECT_EQ(Player().Armor_head->itemName, "皮革头盔");
+    EXPECT_EQ(Bag().GetItemCount("皮革头盔"), 2) << "one piece taken from the stack";
+    Bag().Ad_GetFood();
+    Frames(1);
+    std::multiset<std::string> dropped;
+    for (auto* p : engine::FindObjectsOfType<Pickupable>()) dropped.insert(p->itemName);
+    EXPECT_EQ(dropped, (std::multiset<std::string>{"铁头盔", "生肉", "生肉", "生肉"}));
 }
 
 }  // namespace
