@@ -2,12 +2,14 @@
 // and frame times against a reference that uploads every chunk mesh again each frame (what
 // a renderer without mesh versions would do). Null backend (the CPU side alone) and GL in
 // an offscreen window, per graphics mode.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -19,6 +21,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderSystem.h"
+#include "scenes/ViewerControls.h"
 #include "scenes/ViewerScene.h"
 
 namespace {
@@ -113,9 +116,54 @@ void ViewerFrame(benchmark::State& state, bool gl, std::string start, glm::ivec2
     }
 }
 
+// Balanced and quality in turns in one window and view: blocks of frames per mode (after two
+// frames that take the mode's new meshes), so both see the same load. "quality_over_balanced"
+// is the quality mode's frame rate over the balanced one's, from the median frame of each.
+// walking: the camera moves at walking speed and turns a little every frame, so no effect
+// can rest on an unchanged view.
+void ViewerModesInTurns(benchmark::State& state, glm::ivec2 size, bool walking) {
+    ViewerRun r;
+    if (!Start(r, true, "fancy,day", size)) return state.SkipWithError("no GL context");
+    auto* controls = FindObjectOfType<scenes::ViewerControls>();
+    if (!controls) return state.SkipWithError("no viewer controls");
+    std::map<GraphicsMode, std::vector<double>> frames;
+    Transform* eye = controls->camera ? controls->camera->transform() : nullptr;
+    auto frame = [&] {
+        if (walking && eye) {
+            eye->setPosition(eye->position() + eye->forward() * (4.3f / 60.0f));
+            eye->Rotate({0, 0.5f, 0});
+        }
+        auto start = std::chrono::steady_clock::now();
+        r.runtime->Frame(1.0f / 60.0f);
+        glFinish();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state)
+        for (GraphicsMode mode : {GraphicsMode::Fancy, GraphicsMode::Insane}) {
+            controls->SetMode(mode);
+            frame(), frame();
+            for (int i = 0; i < 4; ++i) frames[mode].push_back(frame());
+        }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const double balanced = median(frames[GraphicsMode::Fancy]), quality = median(frames[GraphicsMode::Insane]);
+    state.counters["balanced_ms"] = balanced * 1e3;
+    state.counters["quality_ms"] = quality * 1e3;
+    state.counters["quality_over_balanced"] = balanced / quality;
+}
+
 }  // namespace
 
 constexpr glm::ivec2 kScreen{1280, 720}, kSmall{320, 180};
+
+BENCHMARK_CAPTURE(ViewerModesInTurns, Gl1280x720Standing, glm::ivec2(1280, 720), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK_CAPTURE(ViewerModesInTurns, Gl1280x720Walking, glm::ivec2(1280, 720), true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 // The null backend counts what the GL backend would do; no timing reference is needed there.
 BENCHMARK_CAPTURE(ViewerFrame, NullFancyDay, false, "fancy,day", kScreen, false)->Unit(benchmark::kMillisecond);

@@ -104,6 +104,27 @@ TEST_F(ShadowEffectsPixelTest, NormallessChunkWallsNeitherShadowThemselvesNorLos
     EXPECT_LT(Brightness(At(shadowed, behind.x, behind.y)) + 60, Brightness(At(plain, behind.x, behind.y)));
 }
 
+// The map is kept while nothing that casts changed, and drawn again when a caster moves.
+TEST_F(ShadowEffectsPixelTest, AMovedCasterMovesItsShadowAndAStillViewReusesTheMap) {
+    sun->transform()->setEulerAngles({60, 0, 0});
+    sun->shadows = engine::LightShadows::Soft;
+    auto pixelOf = [this](glm::vec3 world) {
+        glm::vec3 s = cam->WorldToScreenPoint(world);
+        return glm::ivec2(static_cast<int>(s.x), kSize - 1 - static_cast<int>(s.y));
+    };
+    const glm::ivec2 inShadow = pixelOf({0, 0, 1.6f});
+    auto first = RenderFrame();
+    const int drawsFirst = system_->stats().drawCalls;
+    auto again = RenderFrame();
+    EXPECT_LT(system_->stats().drawCalls, drawsFirst) << "no caster drawn again for an unchanged view";
+    EXPECT_EQ(again, first);
+
+    slab->transform()->setPosition({-2.9f, 0, 0});  // to the floor's edge: its shadow leaves the spot
+    auto moved = RenderFrame();
+    EXPECT_EQ(system_->stats().drawCalls, drawsFirst) << "the casters are drawn again";
+    EXPECT_GT(Brightness(At(moved, inShadow.x, inShadow.y)), Brightness(At(first, inShadow.x, inShadow.y)) + 60);
+}
+
 TEST_F(ShadowEffectsPixelTest, SoftShadowEdgesAreGradedAndHardOnesAreNot) {
     sun->transform()->setEulerAngles({60, 0, 0});
     auto grades = [this] {

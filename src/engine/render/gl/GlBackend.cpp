@@ -52,6 +52,28 @@ glm::vec3 SunLight(const RenderFrame::Sun& sun) {
 
 bool CullsBackFaces(ShaderKind kind) { return !Shader::IsTransparent(kind); }
 
+// FNV-1a over what decides the casters' depths: each mesh and its version, where it stands and
+// what its alpha test reads.
+uint64_t CasterFingerprint(const std::vector<DrawItem>& casters) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    for (const DrawItem& item : casters) {
+        const auto main = item.material->mainTexture();
+        const Texture2D* texture = item.texture ? item.texture : main.get();
+        const void* ids[] = {item.mesh, item.material, texture};
+        const uint64_t versions[] = {item.mesh ? item.mesh->version() : 0, texture ? texture->version() : 0};
+        const ShaderKind kind = item.material->shader();
+        mix(ids, sizeof ids);
+        mix(versions, sizeof versions);
+        mix(&kind, sizeof kind);
+        mix(&item.model, sizeof item.model);
+    }
+    return h;
+}
+
 }  // namespace
 
 GlBackend::GlBackend() {
@@ -150,7 +172,9 @@ void GlBackend::DrawItems(const std::vector<engine::DrawItem>& items, const Rend
 
 void GlBackend::ShadowPass(const RenderFrame& frame) {
     shadow_->Fit(frame.camera.position, frame.sun.direction);
-    shadow_->BeginCasterPass();
+    const uint64_t casters = CasterFingerprint(frame.shadowCasters);
+    if (!shadow_->NeedsCasters(casters)) return;
+    shadow_->BeginCasterPass(casters);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);

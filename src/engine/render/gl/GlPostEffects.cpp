@@ -8,15 +8,16 @@ namespace engine {
 
 GlPostEffects::GlPostEffects() {
     glGenVertexArrays(1, &emptyVao_);
-    bright_ = GlProgram::Build("bright pass", glsl::kFullScreenVertex, glsl::kBrightPassFragment);
-    blur_ = GlProgram::Build("blur", glsl::kFullScreenVertex, glsl::kBlurFragment);
+    bloom_ = GlProgram::Build("bloom", glsl::kFullScreenVertex, glsl::kBloomFragment);
+    occlusion_ = GlProgram::Build("occlusion", glsl::kFullScreenVertex, glsl::kOcclusionFragment);
     composite_ = GlProgram::Build("composite", glsl::kFullScreenVertex, glsl::kCompositeFragment);
 }
 
 GlPostEffects::~GlPostEffects() {
     FreeTarget(scene_);
-    FreeTarget(bloomA_);
-    FreeTarget(bloomB_);
+    FreeTarget(bloomTarget_);
+    FreeTarget(bloomAcross_);
+    FreeTarget(occlusionTarget_);
     glDeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -60,33 +61,52 @@ void GlPostEffects::BeginScene(glm::ivec2 size) {
     glViewport(0, 0, scene_.size.x, scene_.size.y);
 }
 
+namespace {
+// Bloom radius in the quarter-size target's texels.
+float BloomRadius(const RenderFrame& frame) { return std::max(frame.effects.bloomRadius, 0.0f) / 4.0f; }
+}  // namespace
+
 void GlPostEffects::Bloom(const RenderFrame& frame, RenderStats& stats) {
     glm::ivec2 quarter = glm::max(scene_.size / 4, glm::ivec2(1));
-    MakeTarget(bloomA_, quarter, false);
-    MakeTarget(bloomB_, quarter, false);
+    MakeTarget(bloomTarget_, quarter, false);
+    MakeTarget(bloomAcross_, quarter, false);
     glViewport(0, 0, quarter.x, quarter.y);
     glActiveTexture(GL_TEXTURE0);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
-    bright_->Use();
-    bright_->Set("uSource", 0);
-    bright_->Set("uThreshold", frame.effects.bloomThreshold);
+    bloom_->Use();
+    bloom_->Set("uSource", 0);
+    bloom_->Set("uThreshold", frame.effects.bloomThreshold);
+    const float r = BloomRadius(frame);
+    // The bright part blurred across, then that blurred down.
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomAcross_.fbo);
+    bloom_->Set("uBright", 1);
+    bloom_->Set("uStep", glm::vec2(r / static_cast<float>(quarter.x), 0));
     glBindTexture(GL_TEXTURE_2D, scene_.color);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomTarget_.fbo);
+    bloom_->Set("uBright", 0);
+    bloom_->Set("uStep", glm::vec2(0, r / static_cast<float>(quarter.y)));
+    glBindTexture(GL_TEXTURE_2D, bloomAcross_.color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.postPasses += 2;
+}
 
-    blur_->Use();
-    blur_->Set("uSource", 0);
-    glm::vec2 texel = 1.0f / glm::vec2(quarter);
-    float r = std::max(frame.effects.bloomRadius, 0.0f) / 4.0f;
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
-    blur_->Set("uStep", glm::vec2(texel.x * r, 0));
-    glBindTexture(GL_TEXTURE_2D, bloomA_.color);
+void GlPostEffects::Occlusion(const RenderFrame& frame, RenderStats& stats) {
+    const auto& cam = frame.camera;
+    glm::ivec2 half = glm::max(scene_.size / 2, glm::ivec2(1));
+    MakeTarget(occlusionTarget_, half, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, occlusionTarget_.fbo);
+    glViewport(0, 0, half.x, half.y);
+    occlusion_->Use();
+    occlusion_->Set("uDepth", 0);
+    occlusion_->Set("uAOIntensity", frame.effects.aoIntensity);
+    occlusion_->Set("uAORadius", frame.effects.aoRadius);
+    occlusion_->Set("uTexel", 1.0f / glm::vec2(scene_.size));
+    occlusion_->Set("uInvProj", glm::inverse(cam.projection));
+    occlusion_->Set("uProjScale", cam.projection[1][1] * 0.5f * static_cast<float>(scene_.size.y));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_.depth);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
-    blur_->Set("uStep", glm::vec2(0, texel.y * r));
-    glBindTexture(GL_TEXTURE_2D, bloomB_.color);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    stats.postPasses += 3;
+    stats.postPasses += 1;
 }
 
 void GlPostEffects::Composite(const RenderFrame& frame, RenderStats& stats) {
@@ -95,6 +115,8 @@ void GlPostEffects::Composite(const RenderFrame& frame, RenderStats& stats) {
     auto prev = previousViewProj_.find(cam.cameraId);
     glm::mat4 prevViewProj = prev == previousViewProj_.end() ? viewProj : prev->second;
     previousViewProj_[cam.cameraId] = viewProj;
+    // A camera that stands still smears nothing: its taps would all read the same texel.
+    const bool moving = prevViewProj != viewProj;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(static_cast<GLint>(cam.pixelRect.x), static_cast<GLint>(cam.pixelRect.y),
@@ -103,24 +125,22 @@ void GlPostEffects::Composite(const RenderFrame& frame, RenderStats& stats) {
     composite_->Set("uScene", 0);
     composite_->Set("uDepth", 1);
     composite_->Set("uBloom", 2);
+    composite_->Set("uOcclusion", 3);
     composite_->Set("uUseBloom", frame.effects.bloom ? 1 : 0);
     composite_->Set("uBloomIntensity", frame.effects.bloomIntensity);
-    composite_->Set("uUseMotionBlur", frame.effects.motionBlur ? 1 : 0);
+    composite_->Set("uUseMotionBlur", frame.effects.motionBlur && moving ? 1 : 0);
     composite_->Set("uMotionBlurAmount", frame.effects.motionBlurAmount);
     composite_->Set("uInvViewProj", glm::inverse(viewProj));
     composite_->Set("uPrevViewProj", prevViewProj);
     composite_->Set("uUseAO", frame.effects.ambientOcclusion ? 1 : 0);
-    composite_->Set("uAOIntensity", frame.effects.aoIntensity);
-    composite_->Set("uAORadius", frame.effects.aoRadius);
-    composite_->Set("uTexel", 1.0f / glm::vec2(scene_.size));
-    composite_->Set("uInvProj", glm::inverse(cam.projection));
-    composite_->Set("uProjScale", cam.projection[1][1] * 0.5f * static_cast<float>(scene_.size.y));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene_.color);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, scene_.depth);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, bloomA_.color);
+    glBindTexture(GL_TEXTURE_2D, bloomTarget_.color);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, occlusionTarget_.color);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glActiveTexture(GL_TEXTURE0);
     stats.postPasses += 1;
@@ -133,6 +153,7 @@ void GlPostEffects::Finish(const RenderFrame& frame, RenderStats& stats) {
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
     if (frame.effects.bloom) Bloom(frame, stats);
+    if (frame.effects.ambientOcclusion) Occlusion(frame, stats);
     Composite(frame, stats);
     glDepthMask(GL_TRUE);
 }

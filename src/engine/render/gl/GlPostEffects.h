@@ -1,6 +1,8 @@
 #pragma once
 // Bloom, motion blur and ambient occlusion: the view is drawn into an offscreen colour and
-// depth target, then composited into the window with the enabled effects.
+// depth target, then composited into the window with the enabled effects. Bloom works at a
+// quarter of the view's size and occlusion at half; motion blur only while the camera moves.
+// Few passes: on a software rasteriser each one waits for the one before it to finish.
 #include <map>
 #include <memory>
 
@@ -21,7 +23,7 @@ public:
     GlPostEffects& operator=(const GlPostEffects&) = delete;
 
     // False when the targets or programs cannot be made (the view is then drawn plainly).
-    bool Ready() const { return bright_ && blur_ && composite_; }
+    bool Ready() const { return bloom_ && occlusion_ && composite_; }
     // Binds the scene target of the given size (made or resized as needed).
     void BeginScene(glm::ivec2 size);
     // Composites into framebuffer 0 at the view's pixel rectangle.
@@ -35,11 +37,12 @@ private:
     static void MakeTarget(Target& t, glm::ivec2 size, bool withDepth);
     static void FreeTarget(Target& t);
     void Bloom(const RenderFrame& frame, RenderStats& stats);
+    void Occlusion(const RenderFrame& frame, RenderStats& stats);
     void Composite(const RenderFrame& frame, RenderStats& stats);
 
-    Target scene_, bloomA_, bloomB_;
+    Target scene_, bloomAcross_, bloomTarget_, occlusionTarget_;
     GLuint emptyVao_ = 0;
-    std::unique_ptr<GlProgram> bright_, blur_, composite_;
+    std::unique_ptr<GlProgram> bloom_, occlusion_, composite_;
     std::map<int, glm::mat4> previousViewProj_;  // per camera, for motion blur
 };
 

@@ -84,7 +84,7 @@ uniform vec3 uSunLight;   // colour x intensity; black without a sun
 uniform vec4 uFogColor;
 uniform vec4 uFogParams;  // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
 uniform float uShadowStrength;
-uniform int uShadowTaps;  // 1 hard, 4 soft (4 x 4 filtered taps)
+uniform int uShadowTaps;  // 1 hard, 4 soft (2 x 2 filtered taps a texel apart)
 uniform vec2 uShadowTexel;
 uniform mat4 uShadowMatrix;
 uniform float uNormalBias;
@@ -113,11 +113,12 @@ float SunVisibility() {
     vec3 p = shadowPos.xyz / shadowPos.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     if (uShadowTaps <= 1) return texture(uShadowMap, p);
-    float sum = 0.0;
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + (vec2(float(x), float(y)) - 1.5) * uShadowTexel, p.z));
-    return sum / 16.0;
+    // Each filtered tap already weighs 2 x 2 texels: four of them, a texel apart, grade the
+    // edge over 3 x 3 texels.
+    vec2 d = 0.5 * uShadowTexel;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
+    return sum * 0.25;
 #else
     return 1.0;
 #endif
@@ -217,53 +218,42 @@ void main() {
 }
 )";
 
-const char* const kBrightPassFragment = R"(
+const char* const kBloomFragment = R"(
 in vec2 vUV;
 uniform sampler2D uSource;
 uniform float uThreshold;
+uniform int uBright;  // 1: keep only what passes the threshold (the first of the two passes)
+uniform vec2 uStep;   // texel size times the direction and radius
 out vec4 fragColor;
-void main() {
-    vec3 c = texture(uSource, vUV).rgb;
-    float lum = dot(c, vec3(0.2126, 0.7152, 0.0722));
-    float k = clamp((lum - uThreshold) / max(1.0 - uThreshold, 0.0001), 0.0, 1.0);
-    fragColor = vec4(c * k, 1.0);
-}
-)";
 
-const char* const kBlurFragment = R"(
-in vec2 vUV;
-uniform sampler2D uSource;
-uniform vec2 uStep;  // texel size times the direction and radius
-out vec4 fragColor;
+// What of a colour passes the threshold, fading in above it.
+vec3 Bright(vec3 c) {
+    if (uBright == 0) return c;
+    float lum = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    return c * clamp((lum - uThreshold) / max(1.0 - uThreshold, 0.0001), 0.0, 1.0);
+}
+
+// One direction of the blur; the first of the two passes also takes the bright part, so no
+// pass of its own is needed for that. Nine binomial weights in five taps: each tap between
+// two texels lets the linear filter weigh both.
 void main() {
-    // Nine taps with binomial weights.
-    const float w0 = 0.2270270270, w1 = 0.1945945946, w2 = 0.1216216216, w3 = 0.0540540541, w4 = 0.0162162162;
-    vec3 c = texture(uSource, vUV).rgb * w0;
-    c += (texture(uSource, vUV + uStep).rgb + texture(uSource, vUV - uStep).rgb) * w1;
-    c += (texture(uSource, vUV + 2.0 * uStep).rgb + texture(uSource, vUV - 2.0 * uStep).rgb) * w2;
-    c += (texture(uSource, vUV + 3.0 * uStep).rgb + texture(uSource, vUV - 3.0 * uStep).rgb) * w3;
-    c += (texture(uSource, vUV + 4.0 * uStep).rgb + texture(uSource, vUV - 4.0 * uStep).rgb) * w4;
+    const float w0 = 0.2270270270, w12 = 0.3162162162, w34 = 0.0702702703;
+    const float o12 = 1.3846153846, o34 = 3.2307692308;
+    vec3 c = Bright(texture(uSource, vUV).rgb) * w0;
+    c += (Bright(texture(uSource, vUV + o12 * uStep).rgb) + Bright(texture(uSource, vUV - o12 * uStep).rgb)) * w12;
+    c += (Bright(texture(uSource, vUV + o34 * uStep).rgb) + Bright(texture(uSource, vUV - o34 * uStep).rgb)) * w34;
     fragColor = vec4(c, 1.0);
 }
 )";
 
-const char* const kCompositeFragment = R"(
+const char* const kOcclusionFragment = R"(
 in vec2 vUV;
-uniform sampler2D uScene;
 uniform sampler2D uDepth;
-uniform sampler2D uBloom;
-uniform int uUseBloom;
-uniform float uBloomIntensity;
-uniform int uUseMotionBlur;
-uniform float uMotionBlurAmount;
-uniform mat4 uInvViewProj;
-uniform mat4 uPrevViewProj;
-uniform int uUseAO;
 uniform float uAOIntensity;
 uniform float uAORadius;
-uniform vec2 uTexel;
+uniform vec2 uTexel;       // of the depth texture
 uniform mat4 uInvProj;
-uniform float uProjScale;  // pixels per world unit at distance 1
+uniform float uProjScale;  // depth-texture pixels per world unit at distance 1
 out vec4 fragColor;
 
 // The view-space position of the surface seen at uv, taken at the centre of the depth texel
@@ -287,16 +277,34 @@ float Occlusion() {
     if (dot(n, p) > 0.0) n = -n;
     float r = clamp(uAORadius * uProjScale / max(-p.z, 0.001), 2.0, 40.0);
     float occ = 0.0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 8; ++i) {
         float a = float(i) * 2.39996 + 0.7;
-        float s = (float(i) + 1.0) / 12.0;
+        float s = (float(i) + 1.0) / 8.0;
         vec3 v = ViewPosition(vUV + vec2(cos(a), sin(a)) * r * s * uTexel) - p;
         float d2 = dot(v, v);
         float rise = max(dot(v, n) - 0.1 * length(v) - 0.005, 0.0);
         occ += rise / sqrt(d2 + 0.0001) * step(d2, uAORadius * uAORadius * 4.0);
     }
-    return clamp(1.0 - uAOIntensity * occ / 12.0 * 1.5, 0.0, 1.0);
+    return clamp(1.0 - uAOIntensity * occ / 8.0 * 1.5, 0.0, 1.0);
 }
+
+void main() { fragColor = vec4(Occlusion(), 0.0, 0.0, 1.0); }
+)";
+
+const char* const kCompositeFragment = R"(
+in vec2 vUV;
+uniform sampler2D uScene;
+uniform sampler2D uDepth;
+uniform sampler2D uBloom;      // quarter resolution
+uniform sampler2D uOcclusion;  // half resolution, in red
+uniform int uUseBloom;
+uniform float uBloomIntensity;
+uniform int uUseMotionBlur;
+uniform float uMotionBlurAmount;
+uniform mat4 uInvViewProj;
+uniform mat4 uPrevViewProj;
+uniform int uUseAO;
+out vec4 fragColor;
 
 void main() {
     vec3 c = texture(uScene, vUV).rgb;
@@ -307,10 +315,10 @@ void main() {
         vec2 prevUV = prev.xy / prev.w * 0.5 + 0.5;
         vec2 velocity = clamp((vUV - prevUV) * uMotionBlurAmount, vec2(-0.05), vec2(0.05));
         vec3 sum = c;
-        for (int i = 1; i < 8; ++i) sum += texture(uScene, vUV - velocity * (float(i) / 7.0)).rgb;
-        c = sum / 8.0;
+        for (int i = 1; i < 4; ++i) sum += texture(uScene, vUV - velocity * (float(i) / 3.0)).rgb;
+        c = sum / 4.0;
     }
-    if (uUseAO == 1) c *= Occlusion();
+    if (uUseAO == 1) c *= texture(uOcclusion, vUV).r;
     if (uUseBloom == 1) c += texture(uBloom, vUV).rgb * uBloomIntensity;
     fragColor = vec4(min(c, vec3(1.0)), 1.0);
 }

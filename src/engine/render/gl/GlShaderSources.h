@@ -13,8 +13,8 @@ extern const char* const kParticleVertex;
 extern const char* const kFullScreenVertex;
 extern const char* const kSkyFragment;
 // Post effects.
-extern const char* const kBrightPassFragment;
-extern const char* const kBlurFragment;
+extern const char* const kBloomFragment;
+extern const char* const kOcclusionFragment;
 extern const char* const kCompositeFragment;
 
 }  // namespace engine::glsl

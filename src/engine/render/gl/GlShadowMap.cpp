@@ -42,6 +42,10 @@ void GlShadowMap::Allocate(int size) {
 
 glm::mat4 GlShadowMap::Fit(const glm::vec3& center, const glm::vec3& lightDirection) {
     glm::vec3 dir = glm::length(lightDirection) > 1e-6f ? glm::normalize(lightDirection) : glm::vec3(0, -1, 0);
+    if (fitted_ && dir == direction_ && glm::distance(center, boxCenter_) < kRefitDistance) return viewProj_;
+    fitted_ = true;
+    direction_ = dir;
+    boxCenter_ = center;
     glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     const float depthRange = 160;
     glm::mat4 view = glm::lookAt(glm::vec3(0), dir, up);
@@ -56,8 +60,14 @@ glm::mat4 GlShadowMap::Fit(const glm::vec3& center, const glm::vec3& lightDirect
     return viewProj_;
 }
 
-void GlShadowMap::BeginCasterPass() {
+bool GlShadowMap::NeedsCasters(uint64_t casters) const {
+    return size_ != kSize || casters != drawnCasters_ || viewProj_ != drawnViewProj_;
+}
+
+void GlShadowMap::BeginCasterPass(uint64_t casters) {
     if (size_ != kSize) Allocate(kSize);
+    drawnCasters_ = casters;
+    drawnViewProj_ = viewProj_;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, size_, size_);
     glDisable(GL_SCISSOR_TEST);

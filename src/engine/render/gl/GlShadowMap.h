@@ -1,6 +1,10 @@
 #pragma once
 // The sun's depth map: an orthographic view along the light, fitted around the camera and
-// snapped to whole texels so that shadow edges do not crawl as the camera moves.
+// snapped to whole texels so that shadow edges do not crawl as the camera moves. The box
+// stays put until the camera strays from its centre, and the map is drawn again only when
+// the box or its casters changed: a still or slowly walking view reuses it.
+#include <cstdint>
+
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
@@ -10,16 +14,22 @@ class GlShadowMap {
 public:
     static constexpr int kSize = 1024;
     static constexpr float kHalfExtent = 48;  // world units around the camera
+    static constexpr float kRefitDistance = 8;  // how far the camera may stray from the box's centre
 
     GlShadowMap();
     ~GlShadowMap();
     GlShadowMap(const GlShadowMap&) = delete;
     GlShadowMap& operator=(const GlShadowMap&) = delete;
 
-    // Fits the light box around `center`; returns the light's view-projection.
+    // Fits the light box around `center` unless the current box still serves; returns the
+    // light's view-projection.
     glm::mat4 Fit(const glm::vec3& center, const glm::vec3& lightDirection);
-    // Binds the depth target (allocated on first use) and clears it.
-    void BeginCasterPass();
+    // Whether the map must be drawn again for casters of this fingerprint (a hash of what
+    // they are and where), given the box of the last Fit.
+    bool NeedsCasters(uint64_t casters) const;
+    // Binds the depth target (allocated on first use) and clears it; the map then holds the
+    // casters of this fingerprint.
+    void BeginCasterPass(uint64_t casters);
     // Light view-projection followed by the mapping into 0..1 texture space.
     glm::mat4 samplingMatrix() const;
     const glm::mat4& lightViewProj() const { return viewProj_; }
@@ -31,6 +41,10 @@ private:
     GLuint fbo_ = 0, depth_ = 0;
     int size_ = 0;
     glm::mat4 viewProj_{1};
+    glm::vec3 direction_{0}, boxCenter_{0};  // of the fitted box
+    bool fitted_ = false;
+    glm::mat4 drawnViewProj_{0};  // the box and casters the map holds
+    uint64_t drawnCasters_ = 0;
 };
 
 }  // namespace engine
