@@ -4,6 +4,8 @@
 
 #include "CreatureFixture.h"
 #include "creatures/AStar.h"
+#include "creatures/EnemyCreator.h"
+#include "survival/New_TimeManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Material.h"
@@ -220,6 +222,55 @@ TEST_F(Creature, ATargetBeyondTwentyIsRefusedAndTheCreatureIdles) {
     e->StartFindPath(Ground(20.5f, 45.5f));
     EXPECT_TRUE(log.Contains("距离过大寻路失败"));
     EXPECT_EQ(StatusOf(e), "IdleStatus");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace creaturetest;
+
+class Spawner : public CreatureWorld {
+protected:
+    static engine::Template Kind(bool friendly) {
+        return engine::Template{[friendly] {
+            engine::GameObject* o = engine::GameObject::Create(friendly ? "animal" : "monster");
+            o->AddComponent<IEnemy>([friendly](IEnemy& e) { e.friendly = friendly; });
+            return o;
+        }};
+    }
+};
+
+TEST_F(Spawner, AnimalsByDayMonstersByNightAboutThreeTimesInTen) {
+    auto* clock = engine::GameObject::Create("TimeManager")->AddComponent<New_TimeManager>();
+    auto* creator = engine::GameObject::Create("EnemyCreator")->AddComponent<EnemyCreator>([](EnemyCreator& c) {
+        c.Friend = {Kind(true)};
+        c.Enemy = {Kind(false)};
+    });
+    Frames(1);  // the spawner subscribes at its first frame
+    for (bool day : {true, false}) {
+        New_TimeManager::isDay = day;
+        int made = 0;
+        for (int second = 0; second < 60; ++second) {
+            clock->OnTimeUpdate.Invoke(0.5f);
+            Frames(1);
+            for (IEnemy* e : std::vector<IEnemy*>(IEnemy::AllEnemy)) {
+                EXPECT_EQ(e->friendly, day);
+                ++made;
+                engine::Destroy(e->gameObject());
+            }
+            Frames(1);
+        }
+        EXPECT_GT(made, 6) << day;
+        EXPECT_LT(made, 32) << day;
+    }
+    New_TimeManager::isDay = true;
+    creator->Enemy.clear();
+    New_TimeManager::isDay = false;
+    for (int second = 0; second < 20; ++second) clock->OnTimeUpdate.Invoke(0.5f);
+    Frames(1);
+    EXPECT_TRUE(IEnemy::AllEnemy.empty()) << "an empty list spawns nothing";
+    New_TimeManager::isDay = true;
 }
 
 }  // namespace
