@@ -4,5 +4,6 @@
 #include "engine/render/Camera.h"
 
 void FaceCamera::LateUpdate() {
-    if (engine::Camera* camera = engine::Camera::main()) transform()->setRotation(camera->transform()->rotation());
+    if (!camera_ || !camera_->isActiveAndEnabled()) camera_ = engine::Camera::main();
+    if (camera_) transform()->setRotation(camera_->transform()->rotation());
 }

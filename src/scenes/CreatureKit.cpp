@@ -95,10 +95,7 @@ void AddHealthBar(GameObject* creature, float height) {
     GameObject* back = engine::ui::CreateUIObject("Background", bar);
     ui::Stretch(back);
     back->AddComponent<engine::ui::Image>()->color = Color(0.1f, 0.1f, 0.1f, 0.75f);
-    GameObject* fillArea = engine::ui::CreateUIObject("Fill Area", bar);
-    ui::Stretch(fillArea);
-    fillArea->GetComponent<engine::ui::RectTransform>()->sizeDelta = {-4, -4};
-    GameObject* fill = engine::ui::CreateUIObject("Fill", fillArea);
+    GameObject* fill = engine::ui::CreateUIObject("Fill", back);
     ui::Stretch(fill);
     fill->AddComponent<engine::ui::Image>()->color = Color(0.85f, 0.15f, 0.12f, 1);
     auto* slider = bar->AddComponent<engine::ui::Slider>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GameSceneFixture.h"
+#include "OpenGround.h"
 #include "creatures/AStar.h"
 #include "creatures/EnemyCreator.h"
 #include "creatures/HurtFlash.h"
@@ -55,22 +56,10 @@ protected:
     // Puts the player on open level ground (a 5 x 5 patch of one height with air above) near the
     // spawn point, so that nothing but the fight decides where a creature can go.
     void StandOnOpenGround() {
-        const BlockGrid& grid = *World::currentWorld->world;
-        auto top = [&](int x, int z) { return grid.TopSolidY(x, z); };
-        const glm::ivec3 from = AStar::GetPosition(Body().position());
-        for (int r = 0; r < 24; ++r)
-            for (int x = from.x - r; x <= from.x + r; ++x)
-                for (int z = from.z - r; z <= from.z + r; ++z) {
-                    const int t = top(x, z);
-                    bool level = grid.GetBlock(x, t, z) == 2;
-                    for (int dx = -2; dx <= 2 && level; ++dx)
-                        for (int dz = -2; dz <= 2 && level; ++dz) level = top(x + dx, z + dz) == t;
-                    if (!level) continue;
-                    Body().setPosition({x + 0.5f, t + 2.0f, z - 0.5f});
-                    RunSeconds(1);
-                    return;
-                }
-        FAIL() << "no open ground";
+        auto at = OpenGroundNear(*World::currentWorld->world, Body().position());
+        ASSERT_TRUE(at) << "no open ground";
+        Body().setPosition(*at);
+        RunSeconds(1);
     }
     std::string StatusOf(IEnemy* e) {
         return e->_statusMachine && e->_statusMachine->currentStatus

@@ -33,7 +33,8 @@ void UiSystem::ReleaseGl() {
 }
 
 void UiSystem::BeginFrame() {
-    Canvas::ForceUpdateCanvases();
+    // Pointers only meet overlays; world-space canvases are laid out when the frame is built.
+    for (Canvas* c : Canvas::RootCanvases()) c->Refresh();
     events_.Process();
 }
 
