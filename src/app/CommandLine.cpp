@@ -1,11 +1,24 @@
 #include "app/CommandLine.h"
 
 namespace app {
+namespace {
+bool ParseSize(const char* text, int& width, int& height) {
+    std::string s = text;
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!ParseNumber(s.substr(0, x).c_str(), w) || !ParseNumber(s.substr(x + 1).c_str(), h)) return false;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+}  // namespace
 
 const char* Usage() {
     return "usage: blockworld [--headless] [--frames N] [--dt S] [--scene NAME] [--data-dir DIR]\n"
            "                  [--screenshot FILE] [--mouse] [--lang zh|en] [--debug-keys]\n"
-           "                  [--fps N]\n"
+           "                  [--fps N] [--size WxH] [--fullscreen]\n"
            "       blockworld <tool> ...   tools: world, geocheck\n";
 }
 
@@ -41,6 +54,13 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
                 return false;
             }
             out.lang = v;
+        } else if (a == "--fullscreen") {
+            out.fullScreen = true;
+        } else if (a == "--size") {
+            if (!value(v) || !ParseSize(v, out.width, out.height)) {
+                error = "--size takes WIDTHxHEIGHT in pixels, e.g. 1280x720";
+                return false;
+            }
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--frames") {

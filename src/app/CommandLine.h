@@ -13,6 +13,8 @@ struct CommandLine {
     bool headless = false;
     bool help = false;
     bool mouse = false;            // the mouse stays a mouse, not finger 0
+    bool fullScreen = false;
+    int width = 1280, height = 720;  // the window at start
     int frames = -1;               // -1: until quit
     float dt = 1.0f / 60.0f;       // headless frame duration
     int fps = 60;                  // frame cap in a window; 0: uncapped

@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/DesktopKeys.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Contain.h"
 #include "engine/core/Random.h"
@@ -40,6 +41,9 @@ std::unique_ptr<engine::Window> OpenGameWindow(const CommandLine& cmd) {
     if (cmd.headless && cmd.screenshot.empty()) return nullptr;
     engine::WindowOptions options;
     options.hidden = options.offscreen = cmd.headless;
+    options.width = cmd.width;
+    options.height = cmd.height;
+    options.fullScreen = cmd.fullScreen && !cmd.headless;
     auto window = engine::Window::Open(options);
     if (!window) engine::Debug::LogWarning("No window could open; the game runs without drawing");
     return window;
@@ -105,6 +109,7 @@ int RunGame(const CommandLine& cmd) {
     runtime.AddSystem(std::make_shared<HttpSystem>());
     auto render = RenderSystem::ForWindow(window.get());
     runtime.AddSystem(render);
+    if (onScreen) runtime.AddSystem(std::make_shared<DesktopKeys>(window.get(), render.get(), Application::persistentDataPath() / "screenshots"));
     // After the 3D view: the interface is drawn over it (and counted when headless).
     runtime.AddSystem(std::make_shared<ui::UiSystem>());
     runtime.AddSystem(std::make_shared<AudioSystem>(onScreen ? AudioSystem::Choice::Auto : AudioSystem::Choice::Loopback));

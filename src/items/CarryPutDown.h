@@ -1,5 +1,5 @@
 #pragma once
-// The place button: places the block in hand, from the creative palette without using it up.
+// The place button: places the block in hand at the crosshair.
 #include "items/CarryCanvas.h"
 
 class CarryPutDown : public CarryCanvas {

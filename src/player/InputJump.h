@@ -1,6 +1,6 @@
 #pragma once
 // The on-screen jump button, and the shared flying flag. The button is pressed from its
-// pointer down until no touch rests within 100 pixels of it.
+// pointer down until no touch rests within 100 canvas units of its centre.
 #include "engine/core/Component.h"
 #include "engine/ui/EventInterfaces.h"
 
@@ -10,6 +10,7 @@ public:
     static inline bool isFly = false;
 
     bool isPressed = false;
+    static constexpr float kReach = 100;  // canvas units from the centre
 
     // False without a live button; writing without one does nothing.
     static bool IsPressed() { return ins ? ins->isPressed : false; }

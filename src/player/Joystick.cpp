@@ -40,12 +40,13 @@ void Joystick::DragAround(glm::vec2 centre, glm::vec2 pointer) {
     if (!background) return;
     glm::vec2 d = pointer - centre;
     auto corners = background->GetWorldCorners();
-    float r = (corners[3].x - corners[0].x) * 0.5f;
+    float r = (corners[3].x - corners[0].x) * 0.5f;  // screen pixels, as the pointer
     if (r <= 0) return;
     float len = glm::length(d);
     inputVector = len <= r ? d / r : d / len;
     ClampJoystick();
-    if (handle) handle->anchoredPosition = inputVector * r * handleDistance;
+    // The knob moves in the ring's own units, which a scaled canvas makes differ from pixels.
+    if (handle) handle->anchoredPosition = inputVector * background->rect().width * 0.5f * handleDistance;
 }
 
 void Joystick::ShowBackgroundAt(glm::vec2 screenPoint) {

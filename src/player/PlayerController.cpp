@@ -1,5 +1,6 @@
 #include "player/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,11 +14,13 @@
 #include "engine/platform/Debug.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "player/CanFly.h"
 #include "player/InputJump.h"
 #include "player/PlayerIO.h"
 #include "survival/New_PlayerManager.h"
 #include "ui/PauseMenu.h"
 #include "ui/SoundManager.h"
+#include "world/BlockFacts.h"
 #include "world/World.h"
 
 using engine::Input;
@@ -64,14 +67,30 @@ void PlayerController::Start() {
 
 // ---- looking -------------------------------------------------------------------------------
 
+void PlayerController::Update() {
+    if (Input::GetButtonDown("Jump")) jumpQueued_ = true;
+    Look();
+}
+
 void PlayerController::Look() {
     if (!cam) {
         engine::Debug::Log("No camera assigned to PlayerController!");
         return;
     }
+    glm::vec2 d = TouchLook();
+    // The mouse turns the view while its right button is held (a right click places a block).
+    if (Input::GetMouseButton(1) && !Input::GetMouseButtonDown(1))
+        d += glm::vec2(Input::GetAxisRaw("Mouse X"), Input::GetAxisRaw("Mouse Y")) * mouseSens;
+    if (PauseMenu::pauseMenu && PauseMenu::pauseMenu->invertMouse) d.y = -d.y;
+    if (d.x == 0 && d.y == 0) return;
+    TurnView(d.x, d.y);
+}
+
+// The average movement of the right-half look fingers, scaled to degrees.
+glm::vec2 PlayerController::TouchLook() {
     if (Input::touchCount() == 0) {
         activeTouches.clear();
-        return;
+        return glm::vec2(0);
     }
     std::erase_if(activeTouches, [](const auto& entry) {
         for (const auto& t : Input::touches())
@@ -92,11 +111,8 @@ void PlayerController::Look() {
             activeTouches.erase(t.fingerId);
         }
     }
-    if (count == 0) return;
-    glm::vec2 d = sum / static_cast<float>(count) * mouseSens * 0.1f;
-    if (PauseMenu::pauseMenu && PauseMenu::pauseMenu->invertMouse) d.y = -d.y;
-    if (d.x == 0 && d.y == 0) return;
-    TurnView(d.x, d.y);
+    if (count == 0) return glm::vec2(0);
+    return sum / static_cast<float>(count) * mouseSens * 0.1f;
 }
 
 void PlayerController::TurnView(float dx, float dy) {
@@ -137,16 +153,17 @@ void PlayerController::FixedUpdate() {
             m_MoveDirection = {v.x, m_MoveDirection.y, v.z};
         }
     }
-    float dt = Time::deltaTime;
+    jumpQueued_ = false;
     if (InputJump::isFly) {
-        m_MoveDirection.y = 8;  // a steady climb
+        FlyStep(input, diagonal);
     } else {
-        m_MoveDirection.y -= m_Gravity * dt;
+        m_MoveDirection.y -= m_Gravity * Time::deltaTime;
     }
-    auto flags = m_Controller->Move(m_MoveDirection * dt);
+    auto flags = m_Controller->Move(m_MoveDirection * Time::deltaTime);
     m_Grounded = engine::HasFlag(flags, engine::CollisionFlags::Below);
     if (m_Grounded) m_MoveDirection.y = 0;
-    if (transform()->position().y < -50) {
+    KeepInsideWorld();
+    if (transform()->position().y < 0) {
         engine::Debug::LogWarning("玩家掉出地图，重置位置！");
         RespawnPlayer();
     }
@@ -156,6 +173,29 @@ void PlayerController::FixedUpdate() {
         transform()->setPosition(kRescuePoint);
         transform()->setRotation(glm::quat(1, 0, 0, 0));
     }
+}
+
+void PlayerController::FlyStep(glm::vec2 input, float diagonal) {
+    constexpr float kFlySpeed = 8;
+    bool up = Input::GetButton("Jump") || InputJump::IsPressed();
+    bool down = Input::GetKey(engine::KeyCode::LeftShift) || Input::GetKey(engine::KeyCode::RightShift) || CanFly::Lowering();
+    m_MoveDirection.y = (up ? kFlySpeed : 0) - (down ? kFlySpeed : 0);
+    if (!m_Grounded) {  // steering in the air; on the ground the walk already did it
+        glm::vec3 v = transform()->rotation() * glm::vec3(input.x * diagonal, 0, input.y * diagonal) * m_Speed;
+        m_MoveDirection = {v.x, m_MoveDirection.y, v.z};
+    }
+    // A fall counts from where flying ends, and landing while flying is no fall.
+    m_FallStartLevel = transform()->position().y;
+}
+
+void PlayerController::KeepInsideWorld() {
+    World* world = World::currentWorld.get();
+    if (!world) return;
+    const float w = static_cast<float>(world->worldBlockWidth()), r = m_Controller->radius;
+    glm::vec3 p = transform()->position();
+    // Cell z covers scene z from z - 1 to z.
+    glm::vec3 inside{std::clamp(p.x, r, w - r), p.y, std::clamp(p.z, r - 1, w - 1 - r)};
+    if (inside != p) transform()->setPosition(inside);
 }
 
 void PlayerController::GroundedStep(glm::vec2 input, float diagonal) {
@@ -184,7 +224,7 @@ void PlayerController::GroundedStep(glm::vec2 input, float diagonal) {
 
     bool step = StepProbe();
     if (TouchPlatform()) {
-        if (step || InputJump::IsPressed()) {
+        if (step || InputJump::IsPressed() || jumpQueued_) {
             m_JumpTimer = 0;
             m_MoveDirection.y = m_JumpSpeed;
         } else {
@@ -192,7 +232,7 @@ void PlayerController::GroundedStep(glm::vec2 input, float diagonal) {
         }
         return;
     }
-    if (!step && !Input::GetButton("Jump")) {
+    if (!step && !Input::GetButton("Jump") && !jumpQueued_) {
         ++m_JumpTimer;
     } else if (m_JumpTimer >= m_AntiBunnyHopFactor) {
         m_JumpTimer = 0;
@@ -235,9 +275,19 @@ void PlayerController::OnFell(float fallDistance) {
     }
 }
 
-void PlayerController::RespawnPlayer() {
+glm::vec3 PlayerController::SpawnPoint() const {
     World* world = World::currentWorld.get();
-    glm::vec3 target = world && world->player ? world->player->position() + glm::vec3(0, 5, 0) : glm::vec3(0, 50, 0);
+    if (!world || !world->world) return {0, 50, 0};
+    const int x = world->worldBlockWidth() / 2, z = world->worldBlockWidth() / 2;
+    // The highest block a foot can rest on: a cube (plants have no collision, they carry nothing).
+    int y = world->world->TopSolidY(x, z);
+    while (y > 0 && !blocks::Facts(world->GetBlock(x, y, z)).IsCube()) --y;
+    const float halfHeight = m_Controller ? m_Controller->height * 0.5f + m_Controller->skinWidth : 1.0f;
+    return glm::vec3(x, y + 1, z) + glm::vec3(0.5f, halfHeight, -0.5f);
+}
+
+void PlayerController::RespawnPlayer() {
+    glm::vec3 target = SpawnPoint();
     transform()->setPosition(target);
     m_MoveDirection = glm::vec3(0);
     m_Grounded = false;

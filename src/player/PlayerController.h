@@ -1,8 +1,9 @@
 #pragma once
 // The first-person walker on the player's body: every physics step it turns joystick or
 // keyboard input into a velocity relative to the body's facing, with gravity, jumps, automatic
-// step-up jumps and sliding, and moves the capsule; every frame right-half touch drags turn
-// the body and tilt the camera.
+// step-up jumps, sliding and flying, and moves the capsule, kept inside the world's sides;
+// every frame right-half touch drags and right-button mouse drags turn the body and tilt the
+// camera.
 #include <map>
 
 #include <glm/glm.hpp>
@@ -59,12 +60,13 @@ public:
 
     void Awake() override;
     void Start() override;
-    void Update() override { Look(); }
+    void Update() override;
     void FixedUpdate() override;
     void OnControllerColliderHit(const engine::ControllerColliderHit& hit) override;
 
     void Look();
     void OnFell(float fallDistance);
+    // Puts the player on standable ground at the world's spawn column.
     void RespawnPlayer();
 
 private:
@@ -72,6 +74,12 @@ private:
     void GroundedStep(glm::vec2 input, float diagonal);
     bool StepProbe() const;
     bool MovementSuspended() const;
+    glm::vec2 TouchLook();
     void TurnView(float dx, float dy);
+    // Flying: up with the jump key or button, down with Shift or the fly button held.
+    void FlyStep(glm::vec2 input, float diagonal);
+    void KeepInsideWorld();
+    glm::vec3 SpawnPoint() const;
+    bool jumpQueued_ = false;  // a jump pressed since the last physics step, however short
     engine::Ref<PlayerIO> io_;  // whose inventory panel stops the movement while shown
 };

@@ -1,10 +1,12 @@
 #include "player/PlayerIO.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -13,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Ray.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/EventSystem.h"
 #include "host/Constant.h"
 #include "items/New_BagManager.h"
 #include "items/Pickupable.h"
@@ -50,47 +53,78 @@ void PlayerIO::Start() {
 
 void PlayerIO::Update() {
     if (!world) return;
-    if (Input::GetKeyDown(engine::KeyCode::E)) OnBlocksClick();
-    glm::vec3 p = transform()->position();
-    if (p.y < 1) transform()->setPosition({p.x, 3, p.z});
+    ReadDesktopInput();
     UpdateWhite();
+}
+
+void PlayerIO::ReadDesktopInput() {
+    if (Paused()) return;
+    if (Input::GetKeyDown(engine::KeyCode::E)) {
+        if (InventoryShown()) {
+            CloseInventory();
+        } else {
+            OnBlocksClick();
+        }
+    }
+    if (InventoryShown()) return;
+    if (indicator) {  // this scene shows the block quick bar (survival picks its own slots)
+        for (int i = 0; i < 9; ++i)
+            if (Input::GetKeyDown(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha1) + i))) OnSlotCheck(i);
+        float wheel = Input::mouseScrollDelta().y;
+        if (wheel != 0) OnSlotCheck((currentSlot + (wheel < 0 ? 1 : 8)) % 9);  // down is the next slot, wrapping
+    }
+    // A right click places; a right drag turns the view instead (the player controller).
+    glm::vec2 mouse(Input::mousePosition());
+    if (Input::GetMouseButtonDown(1)) rightPressAt_ = mouse;
+    constexpr float kClickSlop = 6;  // pixels
+    if (Input::GetMouseButtonUp(1) && glm::distance(mouse, rightPressAt_) < kClickSlop &&
+        !engine::ui::EventSystem::IsPointerOverGameObject())
+        PlaceHeldBlock();
 }
 
 void PlayerIO::SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) {
     if (obj) obj->SetActive(shown);
 }
 
-bool PlayerIO::PlayerInFrontCell() const {
-    auto* reticule = retAdd ? retAdd->GetComponent<AddReticule>() : nullptr;
-    return reticule && reticule->touchingPlayer;
+bool PlayerIO::InventoryShown() const { return inventory && inventory->activeSelf(); }
+
+bool PlayerIO::Blocked() const { return InventoryShown() || Paused(); }
+
+bool PlayerIO::CapsuleOverlapsCell(glm::ivec3 cell) const {
+    auto* capsule = GetComponent<engine::CharacterController>();
+    if (!capsule) return false;
+    glm::vec3 c = transform()->position() + capsule->center;
+    const float r = capsule->radius;
+    const float half = std::max(capsule->height * 0.5f - r, 0.0f);  // half the straight part
+    const glm::vec3 lo(cell.x, cell.y, cell.z - 1), hi = lo + glm::vec3(1);
+    // Distance from the capsule's vertical segment to the cell's box.
+    float dx = std::max({lo.x - c.x, 0.0f, c.x - hi.x});
+    float dz = std::max({lo.z - c.z, 0.0f, c.z - hi.z});
+    float dy = std::max({lo.y - (c.y + half), 0.0f, (c.y - half) - hi.y});
+    return dx * dx + dy * dy + dz * dz < r * r;
 }
 
-bool PlayerIO::Blocked() const { return (inventory && inventory->activeSelf()) || Paused(); }
+bool PlayerIO::CellTakenByPlayer(glm::ivec3 cell, glm::vec3 cameraPos) const {
+    glm::vec3 d = glm::abs(CellCentre(cell) - cameraPos);
+    if (d.x < 0.5f && d.y < 0.5f && d.z < 0.5f) return true;
+    auto* reticule = retAdd ? retAdd->GetComponent<AddReticule>() : nullptr;
+    return CapsuleOverlapsCell(cell) || (reticule && reticule->touchingPlayer && retAdd->transform()->position() == CellCentre(cell));
+}
 
-bool PlayerIO::CastScreenRay(int type, glm::vec2 pos, RaycastHit& hit, glm::vec3& cameraPos) const {
+bool PlayerIO::CastChunkRay(glm::vec2 pos, RaycastHit& hit, glm::vec3& cameraPos) const {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return false;
     cameraPos = cam->transform()->position();
-    if (pos == glm::vec2(0)) {
-        if (type == 1 || type == 2) {
-            pos = {engine::Screen::width / 2, engine::Screen::height / 2};
-        } else if (Input::touchCount() > 0 && Input::GetTouch(0).phase == engine::TouchPhase::Began) {
-            pos = Input::GetTouch(0).position;
-        } else if (Input::GetMouseButtonDown(0)) {
-            pos = glm::vec2(Input::mousePosition());
-        } else {
-            return false;
-        }
-    }
+    if (pos == glm::vec2(0)) pos = {engine::Screen::width / 2, engine::Screen::height / 2};
     int mask = ~engine::LayerMask::GetMask("Ignore Raycast", "PLAYER");
-    return engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(pos, 0)), hit, maxReachDist, mask);
+    return engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(pos, 0)), hit, maxReachDist, mask) && hit.collider &&
+           hit.collider->CompareTag("Chunk");
 }
 
 void PlayerIO::PlaceBlock(int type, float pos_x, float pos_y) {
     RaycastHit hit;
     glm::vec3 cameraPos;
-    bool hitChunk = CastScreenRay(type, {pos_x, pos_y}, hit, cameraPos) && hit.collider && hit.collider->CompareTag("Chunk");
-    if (!hitChunk || Blocked() || !world) {
+    if (!CastChunkRay({pos_x, pos_y}, hit, cameraPos) || Blocked() || !world) {
         SetShown(retDel, false);
         return;
     }
@@ -99,7 +133,7 @@ void PlayerIO::PlaceBlock(int type, float pos_x, float pos_y) {
     uint8_t block = hotbarBlocks[static_cast<size_t>(currentSlot)];
     switch (type) {
         case 2:
-            if (PlayerInFrontCell()) return;
+            if (block == 0 || CellTakenByPlayer(FrontCell(hit), cameraPos)) return;
             PlaceFront(hit, block);
             PlayBlockSound(blocks::Facts(block).sounds.place);
             break;
@@ -115,6 +149,18 @@ void PlayerIO::PlaceBlock(int type, float pos_x, float pos_y) {
     RefreshAround(hit, h);
 }
 
+void PlayerIO::PlaceHeldBlock() {
+    if (Survival()) {
+        New_BagManager* bag = New_BagManager::instance.get();
+        if (!bag || !bag->handCube) return;
+        Debug::Log("放置");
+        PlaceBlock(bag->useInfiniteBlock ? 2 : 1, 0, 0);
+        return;
+    }
+    Debug::Log("放置");
+    PlaceBlock(2, 0, 0);
+}
+
 void PlayerIO::PlaceFront(const RaycastHit& hit, uint8_t block) {
     glm::ivec3 f = FrontCell(hit);
     world->PlaceBlock(f.x, f.y, f.z, block);
@@ -125,12 +171,7 @@ bool PlayerIO::TryPlaceFromBag(const RaycastHit& hit, uint8_t block, glm::vec3 c
     bool survival = Survival();
     if (survival && (!bag || !bag->selectItem || bag->selectItem->count < 1)) return false;
     glm::ivec3 f = FrontCell(hit);
-    glm::vec3 centre = CellCentre(f);
-    glm::vec3 d = glm::abs(centre - cameraPos);
-    if (d.x < 0.5f && d.y < 0.5f && d.z < 0.5f) return false;  // the block would enclose the camera
-    glm::ivec3 front = FloorCell(hit.point + hit.normal * 0.5f);
-    if (world->playerPos == glm::ivec3(front.x, front.y + 1, front.z)) return false;  // where the player stands
-    if (PlayerInFrontCell()) return false;
+    if (block == 0 || CellTakenByPlayer(f, cameraPos)) return false;
     if (survival) bag->RemoveItem(bag->selectItem, true, 1);
     world->PlaceBlock(f.x, f.y, f.z, block);
     return true;
@@ -251,19 +292,11 @@ void PlayerIO::GeneratePickUp(const glm::vec3& position, const std::string& item
 }
 
 void PlayerIO::UpdateWhite() {
-    if (!showBreakIndicator) {
-        SetShown(retDel, false);
-        return;
-    }
-    glm::vec2 point = currentBreakPosition;
-    if (point == glm::vec2(0))
-        point = Input::touchCount() > 0 ? Input::GetTouch(0).position : glm::vec2(Input::mousePosition());
-    engine::Camera* cam = engine::Camera::main();
+    // The held press while the player manager reports one, else the crosshair.
+    glm::vec2 point = showBreakIndicator ? currentBreakPosition : glm::vec2(0);
     RaycastHit hit;
-    int mask = ~engine::LayerMask::GetMask("UI", "PLAYER");
-    bool onChunk = cam && engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(point, 0)), hit, maxReachDist, mask) &&
-                   hit.collider && hit.collider->CompareTag("Chunk");
-    if (!onChunk || Blocked() || !world) {
+    glm::vec3 cameraPos;
+    if (Blocked() || !world || !CastChunkRay(point, hit, cameraPos)) {
         SetShown(retDel, false);
         return;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Turns a screen position into a block edit: a ray from the camera finds the block under it
 // and the empty cell in front; removing or placing rebuilds every chunk whose mesh changes.
-// Also keeps the nine-slot block quick bar with its indicator, the two reticules and the
-// inventory panel.
+// Also keeps the nine-slot block quick bar with its indicator, the two reticules (refreshed
+// every frame) and the inventory panel, and reads the desktop keys for them: 1-9 and the wheel
+// choose a slot, the right button places, E opens and closes the inventory.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -43,8 +44,11 @@ public:
     void Update() override;
 
     // type 0 removes, 1 places using up one bag item in survival, 2 places without using
-    // anything; (0, 0) means no screen position is given.
+    // anything; (0, 0) aims at the screen centre, the crosshair.
     void PlaceBlock(int type, float pos_x, float pos_y);
+    // Places the block in hand at the crosshair: in creative the selected slot's block, in
+    // survival the bag's item in hand.
+    void PlaceHeldBlock();
     void SetHotbarBlock(int block);
     void OnSlotCheck(int slots);
     void OnButtonClick(int index);
@@ -52,6 +56,7 @@ public:
     int GetHotbarSlotWith(int b) const;
     void OnBlocksClick();
     void CloseInventory();
+    bool InventoryShown() const;
     void GeneratePickUp(const glm::vec3& position, const std::string& itemName);
     void UpdateWhite();
 
@@ -60,11 +65,17 @@ public:
     static glm::ivec3 FrontCell(const engine::RaycastHit& hit);
     static glm::vec3 CellCentre(glm::ivec3 cell) { return {cell.x + 0.5f, cell.y + 0.5f, cell.z - 0.5f}; }
 
+    // The player's capsule reaches into the cell (grid coordinates).
+    bool CapsuleOverlapsCell(glm::ivec3 cell) const;
+
 private:
-    bool CastScreenRay(int type, glm::vec2 pos, engine::RaycastHit& hit, glm::vec3& cameraPos) const;
+    // The camera ray through a screen point ((0, 0): the centre) onto a chunk within reach;
+    // it passes through the reticules (layer "Ignore Raycast") and the player.
+    bool CastChunkRay(glm::vec2 pos, engine::RaycastHit& hit, glm::vec3& cameraPos) const;
     bool Blocked() const;
-    // The add reticule, on the front cell, touches the player.
-    bool PlayerInFrontCell() const;
+    // A block there would enclose the camera or overlap the player.
+    bool CellTakenByPlayer(glm::ivec3 cell, glm::vec3 cameraPos) const;
+    void ReadDesktopInput();
     void PlaceFront(const engine::RaycastHit& hit, uint8_t block);
     bool TryPlaceFromBag(const engine::RaycastHit& hit, uint8_t block, glm::vec3 cameraPos);
     void RemoveHit(const engine::RaycastHit& hit);
@@ -72,4 +83,5 @@ private:
     void RefreshChunk(glm::ivec3 c);
     void PlayBlockSound(std::string_view stem);
     void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown);
+    glm::vec2 rightPressAt_{0};  // where the right button went down, to tell a click from a look
 };

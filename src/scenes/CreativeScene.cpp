@@ -108,7 +108,7 @@ void MakeHud(GameObject* canvas, PlayerRig& rig, PlayerIO& io, PlayerController&
     auto* jump = ui::MakeImage(canvas, "Jump", "textures/ui/jump", {1, 0}, {-60, 120}, {130, 130});
     jump->gameObject()->AddComponent<InputJump>();
     eui::Toggle* fly = MakeToggle(canvas, "Fly", Localize("hud.fly"), {-24, -24});
-    auto* canFly = rig.body->AddComponent<CanFly>([&](CanFly& c) { c.canFly = fly; });
+    auto* canFly = fly->gameObject()->AddComponent<CanFly>([&](CanFly& c) { c.canFly = fly; });
     Ref<CanFly> flyRef = canFly;
     fly->onValueChanged.AddListener([flyRef](bool) {
         if (flyRef) flyRef->IfCanFly();
@@ -131,6 +131,13 @@ void BuildCreativeScene() {
     GameObject::Create("CreativeMode")->AddComponent<CreativeMode>();
     GameBase base = BuildGameBase({5, 13, 14, 15, 5, 23, 24, 1, 2});
     base.io->inventory = MakeInventory(ui::MakeCanvas("InventoryCanvas", 20), *base.io);
+    // Escape closes an open block inventory before it opens the menu.
+    Ref<PlayerIO> io = base.io;
+    base.pause->closeTopPanel = [io] {
+        if (!io || !io->InventoryShown()) return false;
+        io->CloseInventory();
+        return true;
+    };
     MakeHud(base.hud, base.rig, *base.io, *base.controller, *base.world);
     AddCreatureSpawner({});  // nobody is hurt here: creatures neither die nor drop
 }

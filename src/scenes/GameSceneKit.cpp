@@ -86,7 +86,9 @@ FixedJoystick* MakeJoystick(GameObject* canvas) {
 
 eui::Toggle* MakeToggle(GameObject* canvas, const std::string& name, const std::string& label, glm::vec2 position) {
     auto* back = ui::MakeImage(canvas, name, "textures/ui/button_round", {1, 1}, position, {110, 110});
-    auto* check = ui::MakeImage(back->gameObject(), "On", "textures/ui/slot_selected", {0.5f, 0.5f}, {0, 0}, {110, 110});
+    // On: the same round button, lit.
+    auto* check = ui::MakeImage(back->gameObject(), "On", "textures/ui/button_round", {0.5f, 0.5f}, {0, 0}, {110, 110});
+    check->color = {0.55f, 0.9f, 0.45f, 1};
     check->raycastTarget = false;
     auto* text = ui::MakeText(back->gameObject(), label, {0.5f, 0.5f}, {0, 0}, {110, 110}, 24, TextAnchor::MiddleCenter);
     text->raycastTarget = false;
@@ -95,7 +97,8 @@ eui::Toggle* MakeToggle(GameObject* canvas, const std::string& name, const std::
     return toggle;
 }
 
-PauseMenu* MakePauseMenu(GameObject* canvas) {
+// The menu button sits on the HUD, so that the open menu's shade dims it with the game.
+PauseMenu* MakePauseMenu(GameObject* canvas, GameObject* hud) {
     auto* menu = ui::MakePanel(canvas, "PauseMenu", kShade);
     auto* main = ui::MakeImage(menu->gameObject(), "Main", "", {0.5f, 0.5f}, {0, 0}, {360, 300});
     main->color = {0, 0, 0, 0};
@@ -127,7 +130,7 @@ PauseMenu* MakePauseMenu(GameObject* canvas) {
     pause->musicTexts = {label("Music", -90, &PauseMenu::ToggleMusic)};
     pause->invMouseTexts = {label("InvertMouse", -170, &PauseMenu::ToggleInvertMouse)};
     button(options->gameObject(), "Back", "pause.back", -250, &PauseMenu::CloseOptions);
-    ui::Localized(ui::MakeButton(canvas, "MenuButton", " ", {0, 1}, {16, -16}, {110, 56}, call(&PauseMenu::ShowMenu)), "hud.menu");
+    ui::Localized(ui::MakeButton(hud, "MenuButton", " ", {0, 1}, {16, -16}, {110, 56}, call(&PauseMenu::ShowMenu)), "hud.menu");
     auto* saving = ui::MakePanel(canvas, "GoBack", kShade);
     ui::Localized(ui::MakeText(saving->gameObject(), "", {0.5f, 0.5f}, {0, 0}, {600, 60}, 36, TextAnchor::MiddleCenter), "pause.saving");
     saving->gameObject()->SetActive(false);
@@ -171,7 +174,7 @@ GameBase BuildGameBase(const std::array<uint8_t, 9>& hotbarBlocks) {
     base.bag = GameObject::Create("BagManager")->AddComponent<New_BagManager>([&](New_BagManager& b) { b.io = io; });
 
     base.hud = ui::MakeCanvas("Canvas");
-    MakePauseMenu(ui::MakeCanvas("MenuCanvas", 10));
+    base.pause = MakePauseMenu(ui::MakeCanvas("MenuCanvas", 10), base.hud);
     GameObject* loadingCanvas = ui::MakeCanvas("LoadingCanvas", 30);
     LoadingScreen loading = MakeLoadingScreen(loadingCanvas);
 
@@ -184,6 +187,7 @@ GameBase BuildGameBase(const std::array<uint8_t, 9>& hotbarBlocks) {
         a.playOnAwake = false;
         a.volume = 0.4f;
     });
+    base.pause->_music = worldObject->GetComponent<AudioSource>();
     auto* world = worldObject->AddComponent<World>([&](World& w) {
         w.chunkSize = kChunkSize;
         w.worldWidth = kWorldWidth;

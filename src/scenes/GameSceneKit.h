@@ -38,6 +38,7 @@ struct GameBase {
     PlayerController* controller = nullptr;
     New_PlayerManager* manager = nullptr;
     New_BagManager* bag = nullptr;
+    PauseMenu* pause = nullptr;
     SkyboxManager* skybox = nullptr;
     World* world = nullptr;
     engine::GameObject* hud = nullptr;  // the play screen's canvas
@@ -54,7 +55,7 @@ void MakeLoadingBar(engine::GameObject* screen);
 FixedJoystick* MakeJoystick(engine::GameObject* canvas);
 engine::ui::Toggle* MakeToggle(engine::GameObject* canvas, const std::string& name, const std::string& label,
                                glm::vec2 position);
-PauseMenu* MakePauseMenu(engine::GameObject* canvas);
+PauseMenu* MakePauseMenu(engine::GameObject* canvas, engine::GameObject* hud);
 // The progress ring of a held press, hidden, wired to the player manager.
 void MakeProgressRing(engine::GameObject* canvas, New_PlayerManager& manager);
 // Everything but the HUD. `hotbarBlocks` starts the block interaction's nine slots.

@@ -107,7 +107,8 @@ void MakeSlider(GameObject* canvas, Camera* camera) {
     slider->onValueChanged.AddListener([cam](float v) {
         if (cam) cam->fieldOfView = v;
     });
-    ui::Localized(ui::MakeText(canvas, "", {1, 0}, {-24, 112}, {260, 30}, 20, eui::TextAnchor::LowerLeft), "viewer.fov");
+    // Clear of the knob, which stands 5 units above and below the bar.
+    ui::Localized(ui::MakeText(canvas, "", {1, 0}, {-24, 124}, {260, 30}, 20, eui::TextAnchor::LowerLeft), "viewer.fov");
 }
 
 void MakeModeButton(GameObject* canvas, ViewerControls* controls) {

@@ -20,6 +20,8 @@ void PauseMenu::Awake() {
     if (!music && _music) _music->Stop();
 }
 
+void PauseMenu::Start() { SetOptionsText(); }
+
 void PauseMenu::Update() {
     World* world = World::currentWorld.get();
     if (!world || !world->worldInitialized) return;
@@ -46,6 +48,7 @@ void PauseMenu::UnPauseGame() {
 
 void PauseMenu::ViewOptions() {
     mode = 1;
+    SetOptionsText();
     SetShown(optionsObj, true);
     SetShown(mainObj, false);
 }

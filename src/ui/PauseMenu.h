@@ -1,6 +1,7 @@
 #pragma once
-// The in-game menu: toggled by Escape or the menu button; its options switch the graphics
-// mode, the music and mirrored look, and it saves on the way back to the title. It stops only
+// The in-game menu: toggled by Escape (which first closes a scene's open panel) or the menu
+// button; its options switch the graphics mode, the music (at once) and mirrored look, each
+// label showing the current state, and it saves on the way back to the title. It stops only
 // the player's control (through `paused`), not time.
 #include <functional>
 #include <string>
@@ -31,6 +32,7 @@ public:
     engine::Ref<engine::GameObject> goBackPanle;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     void ShowMenu();

@@ -126,9 +126,9 @@ void World::SpawnBreakParticles(int x, int y, int z, uint8_t block) {
 
 void World::SpawnParticlesAt(glm::vec3 position, uint8_t block) {
     if (!particles) return;
-    engine::GameObject* burst = engine::Instantiate(particles);
+    // Placed as it is made: the burst starts playing where it wakes.
+    engine::GameObject* burst = engine::Instantiate(particles, position, glm::quat(1, 0, 0, 0));
     if (!burst) return;
-    burst->transform()->setPosition(position);
     const size_t index = static_cast<size_t>(block) - 1;
     auto* renderer = burst->GetComponent<engine::Renderer>();
     if (!renderer || index >= particleTextures.size() || !particleTextures[index]) return;

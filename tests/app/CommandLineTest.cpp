@@ -1,11 +1,14 @@
-// The program's --lang flag, run as a player would start it.
+// The program's flags: --lang, --dt and the window's --size and --fullscreen.
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/CommandLine.h"
 #include "engine/settings/Settings.h"
 #include "support/ProgramRun.h"
 
@@ -38,6 +41,33 @@ TEST(CommandLine, FrameDurationMustBeAFinitePositiveNumber) {
         EXPECT_NE(run.err.find("--dt takes a positive number of seconds"), std::string::npos) << bad << ": " << run.err;
     }
     std::filesystem::remove_all(dir);
+}
+
+bool Parse(std::vector<std::string> args, app::CommandLine& out, std::string& error) {
+    args.insert(args.begin(), "blockworld");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return app::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, error);
+}
+
+TEST(CommandLine, TheWindowStartsAtTheGivenSizeOrFullScreen) {
+    app::CommandLine cmd;
+    std::string error;
+    ASSERT_TRUE(Parse({}, cmd, error));
+    EXPECT_EQ(cmd.width, 1280);
+    EXPECT_EQ(cmd.height, 720);
+    EXPECT_FALSE(cmd.fullScreen);
+    ASSERT_TRUE(Parse({"--size", "2340x1080", "--fullscreen"}, cmd, error)) << error;
+    EXPECT_EQ(cmd.width, 2340);
+    EXPECT_EQ(cmd.height, 1080);
+    EXPECT_TRUE(cmd.fullScreen);
+    for (const char* bad : {"1280", "x720", "1280x", "1280x720x2", "-5x720", "10x10", "axb", "1280X720"}) {
+        app::CommandLine c;
+        EXPECT_FALSE(Parse({"--size", bad}, c, error)) << bad;
+        EXPECT_NE(error.find("--size"), std::string::npos) << bad;
+        EXPECT_EQ(c.width, 1280) << "nothing half-set: " << bad;
+    }
+    EXPECT_FALSE(Parse({"--size"}, cmd, error)) << "needs a value";
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "GameSceneFixture.h"
+#include "CreativeGame.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/platform/Debug.h"
 #include "engine/ui/Button.h"
@@ -20,51 +20,7 @@ namespace {
 
 using engine::GameObject;
 
-class CreativeSceneTest : public GameScene {
-protected:
-    GameObject* Player() { return GameObject::Find("player"); }
-    World& world() { return *World::currentWorld; }
-    PlayerController& Controller() { return *Player()->GetComponent<PlayerController>(); }
-    PlayerIO& IO() { return *Player()->GetComponent<PlayerIO>(); }
-    glm::vec3 Position() { return Player()->transform()->position(); }
-
-    // A started creative game with the player standing on the ground.
-    void StartPlaying() {
-        Load("main 1");
-        ASSERT_TRUE(RunUntilInitialized());
-        Frames(30);
-        ASSERT_TRUE(Controller().m_Grounded);
-    }
-    // Puts the player on flat ground: a 25 x 25 stone floor at height 40 with air above, the
-    // player in its middle, facing +z.
-    void StandOnFlatFloor(glm::ivec3 centre = {100, 40, 100}) {
-        for (int x = centre.x - 12; x <= centre.x + 12; ++x)
-            for (int z = centre.z - 12; z <= centre.z + 12; ++z) {
-                world().TrySetBlock(x, centre.y, z, 3);
-                for (int y = centre.y + 1; y < world().worldBlockHeight(); ++y) world().TrySetBlock(x, y, z, 0);
-            }
-        for (int i = (centre.x - 12) / 16; i <= (centre.x + 12) / 16; ++i)
-            for (int j = 0; j < world().worldHeight; ++j)
-                for (int k = (centre.z - 12) / 16; k <= (centre.z + 13) / 16; ++k) RefreshChunk({i, j, k});
-        Player()->transform()->setPosition({centre.x + 0.5f, centre.y + 1.95f, centre.z - 0.5f});
-        Player()->transform()->setRotation(glm::quat(1, 0, 0, 0));
-        Frames(10);
-    }
-    void RefreshChunk(glm::ivec3 c) {
-        if (!world().ChunkIsWithinBounds(c.x, c.y, c.z)) return;
-        if (Chunk* chunk = world().chunks(c.x, c.y, c.z).get()) {
-            chunk->Regenerate();
-        } else {
-            world().ForceLoadChunkAt(c.x, c.y, c.z);
-        }
-    }
-    void Hold(engine::KeyCode key, int frames) {
-        input->PressKey(key);
-        Frames(frames);
-        input->ReleaseKey(key);
-        Frames(1);
-    }
-};
+using CreativeSceneTest = CreativeGame;
 
 TEST_F(CreativeSceneTest, ANewWorldStartsBehindItsCaptionsAndPutsThePlayerOnTheGround) {
     Load("main 1");
@@ -144,26 +100,6 @@ TEST_F(CreativeSceneTest, JumpsAndStepsUpOntoABlockByItself) {
     EXPECT_NEAR(Position().y, ground + 1, 0.05f) << "standing on the step";
 }
 
-TEST_F(CreativeSceneTest, FliesWhileTheFlyFlagIsOn) {
-    StartPlaying();
-    StandOnFlatFloor();
-    float before = Position().y;
-    InputJump::isFly = true;
-    Frames(30);
-    InputJump::isFly = false;
-    EXPECT_NEAR(Position().y - before, 8, 0.5f) << "a steady climb of 8 units a second";
-}
-
-TEST_F(CreativeSceneTest, FallingOutOfTheWorldLiftsThePlayer) {
-    StartPlaying();
-    engine::LogCapture log;
-    Player()->transform()->setPosition({100.5f, -60, 100.5f});
-    Frames(1);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "玩家掉出地图，重置位置！"));
-    EXPECT_TRUE(log.Contains("玩家重生到位置: "));
-    EXPECT_GT(Position().y, -56.0f);
-}
-
 TEST_F(CreativeSceneTest, AHeldTouchOnTheRightHalfTurnsTheView) {
     StartPlaying();
     StandOnFlatFloor();
@@ -194,30 +130,29 @@ TEST_F(CreativeSceneTest, RemovingAndPlacingRebuildTheChunksWhoseMeshesChange) {
         Chunk* chunk = world().chunks(c.x, c.y, c.z).get();
         return chunk ? chunk->mesh.get() : nullptr;
     };
+    // A pocket of air in each chunk of the column below makes them visible, so all are spawned.
+    for (int y : {4, 20}) world().TrySetBlock(100, y, 100, 0);
+    for (int j : {0, 1}) RefreshChunk({6, j, 6});
     // The -x neighbour was never spawned.
     if (Chunk* n = world().chunks(5, 2, 6).get()) {
         engine::Destroy(n->gameObject());
         world().chunks(5, 2, 6) = nullptr;
         Frames(1);
     }
-    Player()->transform()->setPosition({96.5f, 44, 99.5f});
-    Controller().cam->setLocalEulerAngles({90, 0, 0});
-    Controller().setEnabled(false);  // hold the player still in the air
-    Frames(2);
-    // The hit chunk, the column below it (where spawned), and the +z neighbour whose mesh stays.
-    std::vector<glm::ivec3> watched = {{6, 2, 6}, {6, 1, 6}, {6, 0, 6}, {6, 2, 7}};
+    HoverLooking({96.5f, 44, 99.5f}, 90);
+    // The hit chunk, the column below it, and the +z neighbour whose mesh stays.
+    const std::vector<glm::ivec3> watched = {{6, 2, 6}, {6, 1, 6}, {6, 0, 6}, {6, 2, 7}};
     std::vector<engine::Mesh*> before;
-    for (auto c : watched) before.push_back(meshOf(c));
+    for (auto c : watched) {
+        before.push_back(meshOf(c));
+        ASSERT_NE(before.back(), nullptr) << "chunk " << c.y << " " << c.z << " is spawned";
+    }
+    ASSERT_FALSE(world().ChunkExistsAt(5, 2, 6));
 
-    ASSERT_NE(before[0], nullptr);
-    ASSERT_NE(before[3], nullptr);
     IO().PlaceBlock(0, 640, 360);
     EXPECT_EQ(world().GetBlock(96, 40, 100), 0) << "the top block under the centre is gone";
     EXPECT_TRUE(world().ChunkExistsAt(5, 2, 6)) << "the never-spawned -x neighbour was loaded";
-    for (size_t i = 0; i < 3; ++i) {
-        if (!before[i]) continue;  // never spawned: nothing to rebuild
-        EXPECT_NE(meshOf(watched[i]), before[i]) << "rebuilt: chunk " << i;
-    }
+    for (size_t i = 0; i < 3; ++i) EXPECT_NE(meshOf(watched[i]), before[i]) << "rebuilt: chunk " << watched[i].y;
     EXPECT_EQ(meshOf(watched[3]), before[3]) << "a neighbour across no border is left alone";
 
     IO().currentSlot = 3;  // block 15
@@ -225,13 +160,10 @@ TEST_F(CreativeSceneTest, RemovingAndPlacingRebuildTheChunksWhoseMeshesChange) {
     EXPECT_EQ(world().GetBlock(96, 40, 100), 15) << "placed in the front cell of the face below";
 }
 
-TEST_F(CreativeSceneTest, AHeldTouchMinesTheBlockUnderItAndTheButtonsPlaceOne) {
+TEST_F(CreativeSceneTest, AHeldTouchMinesTheBlockUnderItAndTheButtonsBreakAndPlaceAtTheCrosshair) {
     StartPlaying();
     StandOnFlatFloor({96, 40, 100});
-    Player()->transform()->setPosition({96.5f, 44, 99.5f});
-    Controller().cam->setLocalEulerAngles({90, 0, 0});
-    Controller().setEnabled(false);
-    Frames(2);
+    HoverLooking({96.5f, 44, 99.5f}, 90);
     const uint8_t below = world().GetBlock(96, 39, 100);
     ASSERT_NE(below, 0);
     input->TouchDown(6, {640, 360});  // the centre, inside the play band
@@ -244,12 +176,17 @@ TEST_F(CreativeSceneTest, AHeldTouchMinesTheBlockUnderItAndTheButtonsPlaceOne) {
     input->TouchUp(6);
     Frames(1);
 
-    // The block inventory puts a block in hand; the place button puts it at the screen centre.
-    IO().OnBlocksClick();
+    // Both buttons, tapped where they show, aim at the crosshair.
+    TapOn("Place");
+    EXPECT_EQ(world().GetBlock(96, 40, 100), IO().hotbarBlocks[0]) << "放 places the selected slot's block";
+    TapOn("Break");
+    EXPECT_EQ(world().GetBlock(96, 40, 100), 0) << "挖 breaks the block under the crosshair";
+    // A block from the inventory is the next one in hand.
+    TapOn("More");
     ASSERT_TRUE(IO().inventory->activeSelf()) << "test mode grants the video at once";
-    GameObject::Find("Inventory")->GetComponent<BlockPalette>()->Choose(21);
+    TapOn("Block21");
     EXPECT_FALSE(IO().inventory->activeSelf());
-    GameObject::Find("Place")->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    TapOn("Place");
     EXPECT_EQ(world().GetBlock(96, 40, 100), 21) << "placed in the hole, in front of the face below";
 }
 

@@ -60,6 +60,11 @@ public:
     // Scenes are built in code by registered builders and loaded at the end of the frame.
     void RegisterScene(const std::string& name, SceneBuilder builder);
     bool HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+    std::vector<std::string> SceneNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : scenes_) names.push_back(entry.first);
+        return names;
+    }
     void LoadScene(const std::string& name);
     // Loads at once; only outside a frame (start-up, tests).
     void LoadSceneNow(const std::string& name);

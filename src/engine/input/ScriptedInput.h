@@ -15,6 +15,8 @@ public:
     void PressMouse(int button) { Queue([button](RawInput& r) { r.mouseHeld.at(static_cast<size_t>(button)) = true; }); }
     void ReleaseMouse(int button) { Queue([button](RawInput& r) { r.mouseHeld.at(static_cast<size_t>(button)) = false; }); }
     void MoveMouse(glm::vec2 p) { Queue([p](RawInput& r) { r.mousePosition = p; }); }
+    // One frame's wheel movement (y > 0: away from the player).
+    void Scroll(glm::vec2 d) { Queue([d](RawInput& r) { r.mouseScroll += d; }); }
     void TouchDown(int finger, glm::vec2 p);
     void TouchMove(int finger, glm::vec2 p);
     void TouchUp(int finger);

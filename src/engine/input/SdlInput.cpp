@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <utility>
 
 #include <SDL.h>
@@ -78,9 +79,40 @@ KeyCode SdlInput::KeyFromSdl(int32_t k) {
 
 void SdlInput::Poll(RawInput& raw) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PollEvent(&e)) pending_.push_back(e);
+    std::set<int64_t> changed;
+    while (!pending_.empty()) {
+        // A second change of the same key, button or finger waits for the next frame.
+        if (int64_t edge = Edge(pending_.front(), raw); edge != 0 && !changed.insert(edge).second) break;
+        e = pending_.front();
+        pending_.pop_front();
         Handle(e, raw);
         if (onEvent) onEvent(e);
+    }
+}
+
+int64_t SdlInput::Edge(const SDL_Event& e, const RawInput& raw) const {
+    constexpr int64_t kButtons = 1 << 16;  // above every key code; fingers use their own sign
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            KeyCode k = KeyFromSdl(e.key.keysym.sym);
+            bool changes = k != KeyCode::None && (raw.keysHeld.count(k) > 0) != (e.type == SDL_KEYDOWN);
+            return changes ? static_cast<int64_t>(k) + 1 : 0;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int b = MouseButton(e.button.button);
+            if (b < 0 || e.button.which == SDL_TOUCH_MOUSEID) return 0;
+            bool changes = raw.mouseHeld[static_cast<size_t>(b)] != (e.type == SDL_MOUSEBUTTONDOWN);
+            return changes ? kButtons + b : 0;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP: {
+            bool down = fingerIds_.count(e.tfinger.fingerId) > 0;
+            return down != (e.type == SDL_FINGERDOWN) ? -1 - (e.tfinger.fingerId & 0x7fffffff) : 0;
+        }
+        default: return 0;
     }
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The desktop input source: keyboard, mouse and touch-screen fingers from SDL's events, with
 // positions in drawable pixels from the bottom-left corner; closing the window asks to quit.
+// A key, button or finger changes at most once a frame: a press that went down and up between
+// two polls is held for one frame and let go in the next, so it still counts once.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 
-#include "engine/input/Input.h"
+#include <SDL_events.h>
 
-union SDL_Event;
+#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -27,10 +30,13 @@ public:
 
 private:
     void Handle(const SDL_Event& e, RawInput& raw);
+    // What the event switches on or off (0: nothing, or nothing it changes now).
+    int64_t Edge(const SDL_Event& e, const RawInput& raw) const;
     void FingerDown(int64_t sdlFinger, glm::vec2 position, RawInput& raw);
     void FingerMove(int64_t sdlFinger, glm::vec2 position, RawInput& raw);
     void FingerUp(int64_t sdlFinger, RawInput& raw);
     std::map<int64_t, int> fingerIds_;  // SDL's finger ids to small stable ones
+    std::deque<SDL_Event> pending_;      // events left for the next frames
 };
 
 }  // namespace engine

@@ -75,6 +75,41 @@ TEST_F(SdlInputTest, KeysAreHeldFromDownToUp) {
     EXPECT_EQ(raw.keysHeld, (std::set<KeyCode>{KeyCode::Space}));
 }
 
+TEST_F(SdlInputTest, APressShorterThanAFrameIsHeldForOneFrame) {
+    Key(SDLK_SPACE, true);
+    Key(SDLK_SPACE, false);
+    Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT);
+    Mouse(SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_RIGHT);
+    Key(SDLK_w, true);  // after the wait: it waits too, in order
+    Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f);
+    Finger(SDL_FINGERUP, 5, 0.5f, 0.5f);
+    Input::Reset();
+    source.Poll(raw);
+    Input::Advance(raw, 1.0f / 60);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_EQ(raw.keysHeld, (std::set<KeyCode>{KeyCode::Space}));
+    EXPECT_FALSE(raw.mouseHeld[1]) << "the button's press waits behind the key's release";
+    source.Poll(raw);
+    Input::Advance(raw, 1.0f / 60);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    source.Poll(raw);
+    Input::Advance(raw, 1.0f / 60);
+    EXPECT_TRUE(Input::GetMouseButtonUp(1));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+    ASSERT_EQ(raw.fingers.size(), 1u) << "the finger's tap shows for a frame";
+    source.Poll(raw);
+    EXPECT_TRUE(raw.fingers.empty());
+    EXPECT_EQ(raw.keysHeld, (std::set<KeyCode>{KeyCode::W}));
+    // Repeats of a held key change nothing and hold nothing up.
+    Key(SDLK_w, true);
+    Key(SDLK_w, true);
+    Key(SDLK_a, true);
+    source.Poll(raw);
+    EXPECT_EQ(raw.keysHeld, (std::set<KeyCode>{KeyCode::W, KeyCode::A}));
+    Input::Reset();
+}
+
 TEST_F(SdlInputTest, KeyTable) {
     const std::pair<SDL_Keycode, KeyCode> cases[] = {
         {SDLK_a, KeyCode::A}, {SDLK_z, KeyCode::Z},          {SDLK_0, KeyCode::Alpha0},    {SDLK_9, KeyCode::Alpha9},
