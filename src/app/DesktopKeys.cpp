@@ -14,10 +14,14 @@ namespace {
 
 constexpr float kNoticeSeconds = 4;
 
-// A line at the top of the screen, over every scene's interface, for a few seconds.
+// A line on a dark band below the top of the screen, over every scene's interface, for a few seconds.
 void ShowNotice(const std::string& text) {
     engine::GameObject* canvas = scenes::ui::MakeCanvas("DesktopNotice", 100);
-    auto* line = scenes::ui::MakeText(canvas, text, {0.5f, 1}, {0, -12}, {1240, 40}, 22, engine::ui::TextAnchor::MiddleCenter);
+    auto* band = scenes::ui::MakeImage(canvas, "Band", "", {0.5f, 1}, {0, -92}, {1240, 44});
+    band->color = {0, 0, 0, 0.6f};
+    band->raycastTarget = false;
+    auto* line = scenes::ui::MakeText(band->gameObject(), text, {0.5f, 0.5f}, {0, 0}, {1220, 40}, 22,
+                                      engine::ui::TextAnchor::MiddleCenter);
     line->raycastTarget = false;
     engine::Destroy(canvas, kNoticeSeconds);
 }
