@@ -112,11 +112,14 @@ TEST_F(CreativeControlsTest, EveryButtonOfEverySceneShowsALabelOrAnIcon) {
     for (const std::string& scene : runtime->SceneNames()) {
         Load(scene);
         Frames(3);
-        auto labelled = [](GameObject* obj) {
+        // A text, or an icon on it, or a picture of its own instead of one of the plain frames.
+        auto labelled = [&](GameObject* obj, bool pictures = true) {
             for (auto* text : obj->GetComponentsInChildren<engine::ui::Text>(true))
                 if (!text->text.empty()) return true;
+            if (!pictures) return false;
             for (auto* image : obj->GetComponentsInChildren<engine::ui::Image>(true))
-                if (image->gameObject() != obj && image->sprite) return true;
+                if (image->sprite && (image->gameObject() != obj || image->sprite->name.rfind("textures/ui/", 0) != 0))
+                    return true;
             return false;
         };
         int buttons = 0;
@@ -125,7 +128,7 @@ TEST_F(CreativeControlsTest, EveryButtonOfEverySceneShowsALabelOrAnIcon) {
             EXPECT_TRUE(labelled(b->gameObject())) << scene << ": button " << b->gameObject()->name;
         }
         for (auto* t : engine::FindObjectsOfType<engine::ui::Toggle>(true))
-            EXPECT_TRUE(labelled(t->gameObject())) << scene << ": toggle " << t->gameObject()->name;
+            EXPECT_TRUE(labelled(t->gameObject(), false)) << scene << ": toggle " << t->gameObject()->name;
         if (scene == "main 1") {
             EXPECT_GT(buttons, 40) << "the menus and the inventory are walked too";
         }
