@@ -8,6 +8,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "scenes/UiKit.h"
+#include "ui/LocalizationManager.h"
 
 namespace app {
 namespace {
@@ -57,7 +58,7 @@ void DesktopKeys::TakeShot() {
 // The frame that took the shot has ended: say where it went, or that it did not.
 void DesktopKeys::ReportShot() {
     if (!shot_ || render_->screenshotPending()) return;
-    ShowNotice((render_->lastScreenshotOk() ? "截图已保存：" : "截图未能保存：") + shot_->string());
+    ShowNotice(FormatText(Localize(render_->lastScreenshotOk() ? "shot.saved" : "shot.failed"), {shot_->string()}));
     shot_.reset();
 }
 

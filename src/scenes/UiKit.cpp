@@ -64,10 +64,11 @@ eui::Button* MakeButton(GameObject* parent, const std::string& name, const std::
     image->type = eui::Image::Type::Sliced;
     auto* button = image->gameObject()->AddComponent<eui::Button>();
     if (onClick) button->onClick.AddListener(std::move(onClick));
-    // Made also for an empty label, so that its owner can fill it in later.
-    auto* text = MakeText(image->gameObject(), label, {0.5f, 0.5f}, {0, 0}, size, 22, eui::TextAnchor::MiddleCenter);
-    text->raycastTarget = false;
-    Stretch(text->gameObject());
+    if (!label.empty()) {
+        auto* text = MakeText(image->gameObject(), label, {0.5f, 0.5f}, {0, 0}, size, 22, eui::TextAnchor::MiddleCenter);
+        text->raycastTarget = false;
+        Stretch(text->gameObject());
+    }
     return button;
 }
 

@@ -25,7 +25,7 @@ engine::ui::Image* MakeImage(GameObject* parent, const std::string& name, const 
                              glm::vec2 position, glm::vec2 size);
 engine::ui::Text* MakeText(GameObject* parent, const std::string& text, glm::vec2 anchor, glm::vec2 position,
                            glm::vec2 size, int fontSize, engine::ui::TextAnchor align);
-// A sliced button picture with a centred label (possibly empty); the label is the button object's child.
+// A sliced button picture with a centred label; the label is the button object's child.
 engine::ui::Button* MakeButton(GameObject* parent, const std::string& name, const std::string& label, glm::vec2 anchor,
                                glm::vec2 position, glm::vec2 size, std::function<void()> onClick = nullptr);
 // The text of `key` in the current language, kept in it through a switch.
