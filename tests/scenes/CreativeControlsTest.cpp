@@ -124,6 +124,8 @@ TEST_F(CreativeControlsTest, EveryButtonOfEverySceneShowsALabelOrAnIcon) {
         };
         int buttons = 0;
         for (auto* b : engine::FindObjectsOfType<engine::ui::Button>(true)) {
+            auto* face = b->GetComponent<engine::ui::Image>();
+            if (!face || !face->sprite) continue;  // a tap area (the tips' veil), not a button to read
             ++buttons;
             EXPECT_TRUE(labelled(b->gameObject())) << scene << ": button " << b->gameObject()->name;
         }
