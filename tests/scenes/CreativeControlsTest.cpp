@@ -371,7 +371,8 @@ TEST_F(CreativeControlsTest, TheJoystickAndTheJumpButtonWorkAtEveryCanvasScale) 
         StandOnFlatFloor();
         SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
 
-        GameObject* ring = GameObject::Find("Joystick");
+        GameObject* ring = GameObject::Find("Fixed Joystick");
+        ASSERT_NE(ring, nullptr);
         auto corners = ring->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
         const float radius = (corners[3].x - corners[0].x) * 0.5f;
         const glm::vec2 centre = ScreenCentre(ring);
