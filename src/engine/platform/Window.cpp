@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/platform/Debug.h"
+#include "engine/platform/DisplayWatch.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Picture.h"
 
@@ -76,6 +77,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
                         " context: " + SDL_GetError());
         return nullptr;
     }
+    WatchDisplay(w->window_);  // a lost display quits through the normal, saving path
     w->SetVsync(options.vsync);
     auto size = w->sizeInPixels();
     Screen::width = size.x;
@@ -86,6 +88,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 
 Window::~Window() {
     if (main_ == this) main_ = nullptr;
+    if (DisplayLost()) return;  // every call would fail, and Xlib would end the process on the first
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
