@@ -89,6 +89,8 @@ public:
         engine::Settings::Save();
     }
 
+    engine::Runtime& runtime() { return *runtime_; }
+
     static bool WorldInitialized() { return World::currentWorld && World::currentWorld->worldInitialized; }
 
 private:

@@ -35,6 +35,8 @@ namespace {
 
 // Frames a screenshot run draws when --frames is not given.
 constexpr int kScreenshotFrames = 60;
+// Play between automatic saves: a crash or a kill loses at most this much.
+constexpr double kAutosaveSeconds = 5 * 60;
 
 // No window when headless, except the hidden offscreen one a screenshot needs.
 std::unique_ptr<engine::Window> OpenGameWindow(const CommandLine& cmd) {
@@ -98,6 +100,8 @@ int RunGame(const CommandLine& cmd) {
     Window::setMain(window.get());
     Runtime runtime;
     runtime.quitHooks.push_back([] { Settings::Close(); });
+    runtime.saveHooks.push_back([] { Settings::Save(); });
+    runtime.autosaveInterval = kAutosaveSeconds;
     // A window on screen gets the real keyboard, mouse and touches; headless runs are scripted.
     bool onScreen = Window::main() && !cmd.headless;
     std::shared_ptr<InputSource> input;

@@ -267,7 +267,7 @@ void New_PlayerManager::SaveGame() {
     engine::Settings::SetFloat("LiveTime_M", liveTime_minute);
 }
 
-void New_PlayerManager::OnApplicationQuit() {
+void New_PlayerManager::OnSave() {
     if (!Creative()) SaveGame();
 }
 

@@ -64,8 +64,9 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    // Quitting keeps the bag and the player with the world, as the pause menu's way out does.
-    void OnApplicationQuit() override;
+    // Every save point (autosave, going to the background, quit) keeps the bag and the player
+    // with the world, as the pause menu's way out does.
+    void OnSave() override;
 
     float GetBlockMiningTime(int blockId) const;
     // The equipped weapon's digging speed, 1 without one.

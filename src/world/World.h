@@ -119,7 +119,8 @@ public:
     void NewWorldGen();
     // Moves to the next graphics mode and re-creates every chunk with its material.
     void ChangeGraphicsMode();
-    void OnApplicationQuit() override;
+    // At every save point (autosave, going to the background, quit): the world record.
+    void OnSave() override;
     // Clones the chunk template at chunk (x, y, z) under the world with the mode's material.
     Chunk* CreateChunkAt(int x, int y, int z);
 

@@ -114,7 +114,7 @@ void World::SaveWorld() {
     currentWorldData.map = {};  // the grid holds the cells; no second copy lives on
 }
 
-void World::OnApplicationQuit() {
+void World::OnSave() {
     // A world still being generated is not saved: it would come back half made, for good.
     if (worldInitialized) SaveWorld();
 }

@@ -39,6 +39,9 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
+    // Writes what must outlive the program. Called at every save point: every few minutes of
+    // play, when the application goes to the background, and at quit before OnApplicationQuit.
+    virtual void OnSave() {}
     virtual void OnTriggerEnter(Collider* other) {}
     virtual void OnTriggerStay(Collider* other) {}
     virtual void OnTriggerExit(Collider* other) {}

@@ -73,6 +73,9 @@ void Runtime::Frame(float unscaledDt) {
     phase_ = Phase::EndOfFrame;
     ResumeRoutines(Phase::EndOfFrame);
     ForEachSystem("EndFrame", [](EngineSystem& s) { s.EndFrame(); });
+    playSinceSave_ += unscaledDt;
+    if (autosaveInterval > 0 && playSinceSave_ >= autosaveInterval) RequestSave("autosave");
+    if (savePending_) Save(saveReason_);
     DestroyPending();
     std::erase_if(routines_, [](const auto& st) { return st->done || st->stopped; });
     if (scenePending_) FinishSceneLoad();
@@ -127,6 +130,15 @@ void Runtime::ForEachSystem(const char* hook, F&& f) {
         } catch (...) {
             LogContained("The engine system " + TypeNameOf(typeid(s)), hook);
         }
+    }
+}
+
+template <class F>
+void Runtime::ForEachAwokenComponent(const char* hook, F&& f) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        auto obj = objects_[i];
+        for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_))
+            if (c->awoken_ && !c->destroyRequested_) Contained(*c, hook, [&] { f(c.get()); });
     }
 }
 
@@ -405,13 +417,24 @@ void Runtime::FinishSceneLoad() {
     sceneLoaded.Invoke(name);
 }
 
+void Runtime::RequestSave(const std::string& reason) {
+    if (!savePending_) saveReason_ = reason;
+    savePending_ = true;
+    if (!inFrame_) Save(saveReason_);
+}
+
+void Runtime::Save(const std::string& reason) {
+    savePending_ = false;
+    playSinceSave_ = 0;
+    Debug::Log("Saving (" + reason + ")");
+    ForEachAwokenComponent("OnSave", [](Component* c) { c->OnSave(); });
+    for (auto& hook : saveHooks) Contained("A save hook", "Save", hook);
+}
+
 void Runtime::Shutdown() {
     if (shutDown_) return;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        auto obj = objects_[i];
-        for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_))
-            if (c->awoken_ && !c->destroyRequested_) Contained(*c, "OnApplicationQuit", [&c] { c->OnApplicationQuit(); });
-    }
+    Save("quit");
+    ForEachAwokenComponent("OnApplicationQuit", [](Component* c) { c->OnApplicationQuit(); });
     for (auto& hook : quitHooks) Contained("A quit hook", "Shutdown", hook);
     ForEachSystem("Quit", [](EngineSystem& s) { s.Quit(); });
     DestroyAllNow();

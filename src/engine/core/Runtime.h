@@ -74,6 +74,14 @@ public:
     // Called at quit, after every component's OnApplicationQuit.
     std::vector<std::function<void()>> quitHooks;
 
+    // A save point: every awoken component's OnSave, then the save hooks (the program commits
+    // its store there). One comes every `autosaveInterval` seconds of play (0: never), one at
+    // the end of a frame in which RequestSave was called, and one at quit.
+    void Save(const std::string& reason);
+    void RequestSave(const std::string& reason);
+    std::vector<std::function<void()>> saveHooks;
+    double autosaveInterval = 0;
+
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
     GameObject* CreateObject(const std::string& name);
 
@@ -128,6 +136,9 @@ private:
     void ForEachSystem(const char* hook, F&& f);
     template <class F>
     void ForEachLiveComponent(const char* hook, F&& f);
+    // Every awoken component not going, active or not.
+    template <class F>
+    void ForEachAwokenComponent(const char* hook, F&& f);
     void RunDelayedCalls();
     void ResumeRoutines(Phase phase);
     void Resume(const std::shared_ptr<RoutineState>& st);
@@ -149,6 +160,9 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     bool scenePending_ = false;
+    bool savePending_ = false;
+    std::string saveReason_;
+    double playSinceSave_ = 0;
     double fixedAccumulator_ = 0;
     int64_t fixedSteps_ = 0;
     int awakeDepth_ = 0;

@@ -44,6 +44,7 @@ struct RawInput {
     };
     std::vector<Finger> fingers;  // fingers currently on the screen
     bool quit = false;
+    bool toBackground = false;  // the application goes to the background (a minimised window)
 };
 
 class InputSource {

@@ -1,5 +1,6 @@
 #include "engine/input/InputSystem.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 
@@ -10,6 +11,10 @@ void InputSystem::BeginFrame() {
     if (source_) source_->Poll(raw_);
     Input::Advance(raw_, Time::unscaledDeltaTime);
     if (raw_.quit) Application::Quit();
+    if (raw_.toBackground) {
+        raw_.toBackground = false;
+        Runtime::current().RequestSave("the game goes to the background");
+    }
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@ public:
     void TouchDown(int finger, glm::vec2 p);
     void TouchMove(int finger, glm::vec2 p);
     void TouchUp(int finger);
+    void GoToBackground() { Queue([](RawInput& r) { r.toBackground = true; }); }
     // Lets one frame pass: changes queued after this wait for the frame after.
     void NextFrame() { frames_.emplace_back(); }
 

@@ -119,8 +119,10 @@ int64_t SdlInput::Edge(const SDL_Event& e, const RawInput& raw) const {
 void SdlInput::Handle(const SDL_Event& e, RawInput& raw) {
     switch (e.type) {
         case SDL_QUIT: raw.quit = true; break;
+        case SDL_APP_WILLENTERBACKGROUND: raw.toBackground = true; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) raw.quit = true;
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) raw.toBackground = true;
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ResizeScreen(e.window.windowID);
             break;
         case SDL_KEYDOWN:

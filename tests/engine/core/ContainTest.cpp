@@ -16,7 +16,7 @@ using namespace engine;
 
 namespace {
 
-enum class Hook { Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable, OnDestroy, OnApplicationQuit, Delayed, Routine, WaitCondition };
+enum class Hook { Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable, OnDestroy, OnApplicationQuit, OnSave, Delayed, Routine, WaitCondition };
 
 // Throws from the one hook it is told to; counts the hooks it got.
 class Thrower : public Component {
@@ -43,6 +43,7 @@ public:
     void OnDisable() override { Throw(Hook::OnDisable); }
     void OnDestroy() override { Throw(Hook::OnDestroy); }
     void OnApplicationQuit() override { Throw(Hook::OnApplicationQuit); }
+    void OnSave() override { Throw(Hook::OnSave); }
 
 private:
     void Throw(Hook h) {
@@ -62,7 +63,7 @@ private:
 // Counts every hook, to show the frame went on around the thrower.
 class Counter : public Component {
 public:
-    int awakes = 0, enables = 0, starts = 0, fixed = 0, updates = 0, lates = 0, disables = 0, destroys = 0, quits = 0;
+    int awakes = 0, enables = 0, starts = 0, fixed = 0, updates = 0, lates = 0, disables = 0, destroys = 0, quits = 0, saves = 0;
     void Awake() override { ++awakes; }
     void OnEnable() override { ++enables; }
     void Start() override { ++starts; }
@@ -72,6 +73,7 @@ public:
     void OnDisable() override { ++disables; }
     void OnDestroy() override { ++destroys; }
     void OnApplicationQuit() override { ++quits; }
+    void OnSave() override { ++saves; }
 };
 
 TEST(ContainTest, AThrowingHookIsLoggedAndEverythingElseRuns) {
@@ -89,6 +91,7 @@ TEST(ContainTest, AThrowingHookIsLoggedAndEverythingElseRuns) {
         {Hook::OnDisable, "OnDisable"},
         {Hook::OnDestroy, "OnDestroy"},
         {Hook::OnApplicationQuit, "OnApplicationQuit"},
+        {Hook::OnSave, "OnSave"},
         {Hook::Delayed, "the delayed call \"Later\""},
         {Hook::Routine, "a routine"},
         {Hook::WaitCondition, "a routine's wait condition"},
@@ -119,6 +122,7 @@ TEST(ContainTest, AThrowingHookIsLoggedAndEverythingElseRuns) {
             EXPECT_EQ(k->updates, 4);
             EXPECT_EQ(k->lates, 4);
             EXPECT_EQ(k->quits, 1);
+            EXPECT_EQ(k->saves, 1) << "the quit's save point";
             EXPECT_EQ(k->destroys, 1);
         }
         EXPECT_EQ(after->enables, 2);

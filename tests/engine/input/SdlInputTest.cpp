@@ -165,4 +165,20 @@ TEST_F(SdlInputTest, QuitAndEveryEventReachesTheHook) {
     EXPECT_EQ(seen, 2);
 }
 
+TEST_F(SdlInputTest, GoingToTheBackgroundAndMinimisingAreReported) {
+    for (bool minimise : {false, true}) {
+        SDL_Event e{};
+        if (minimise) {
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+        } else {
+            e.type = SDL_APP_WILLENTERBACKGROUND;
+        }
+        raw.toBackground = false;
+        SDL_PushEvent(&e);
+        source.Poll(raw);
+        EXPECT_TRUE(raw.toBackground) << (minimise ? "minimised" : "will enter background");
+    }
+}
+
 }  // namespace
