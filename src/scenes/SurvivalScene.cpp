@@ -137,8 +137,17 @@ void MakeItemInfo(GameObject* canvas, New_BagManager& bag) {
     panel->gameObject()->SetActive(false);
 }
 
-void MakeBagPanel(GameObject* canvas, New_BagManager& bag) {
-    auto* panel = ui::MakePanel(canvas, "BagPanel", {0, 0, 0, 0.6f});
+// The big panels are canvases of their own, shown and hidden whole: a hidden canvas costs
+// nothing, while the hidden children of a shown one are still laid out every frame.
+GameObject* PanelCanvas(const std::string& name) {
+    GameObject* canvas = ui::MakeCanvas(name, 5);
+    canvas->SetActive(false);
+    return canvas;
+}
+
+void MakeBagPanel(New_BagManager& bag) {
+    GameObject* canvas = PanelCanvas("BagPanel");
+    auto* panel = ui::MakePanel(canvas, "Shade", {0, 0, 0, 0.6f});
     auto* sheet = Sheet(panel->gameObject(), "Sheet", {980, 600});
     GameObject* s = sheet->gameObject();
     Label(s, "bag.title", {0.5f, 1}, {0, -12}, {400, 40}, 30);
@@ -176,8 +185,7 @@ void MakeBagPanel(GameObject* canvas, New_BagManager& bag) {
     ui::MakeButton(s, "Organize", Localize("bag.organize"), {0, 1}, {640, y}, {150, 54},
                    On(&bag, [](New_BagManager& b) { b.OrganizeBag(); }));
     ui::MakeButton(s, "Close", Localize("bag.close"), {0, 1}, {810, y}, {150, 54}, On(&bag, [](New_BagManager& b) { b.OpenBag(); }));
-    bag.bagUi = panel->gameObject();
-    panel->gameObject()->SetActive(false);
+    bag.bagUi = canvas;
 }
 
 // One tab of the crafting panel and its list of recipe buttons.
@@ -218,8 +226,9 @@ void MakeRecipeList(GameObject* sheet, New_BagManager& bag, New_Synthesis& craft
     });
 }
 
-GameObject* MakeCraftPanel(GameObject* canvas, New_BagManager& bag) {
-    auto* panel = ui::MakePanel(canvas, "Craft", {0, 0, 0, 0.6f});
+GameObject* MakeCraftPanel(New_BagManager& bag) {
+    GameObject* canvas = PanelCanvas("Craft");
+    auto* panel = ui::MakePanel(canvas, "Shade", {0, 0, 0, 0.6f});
     auto* sheet = Sheet(panel->gameObject(), "Sheet", {980, 600});
     GameObject* s = sheet->gameObject();
     Label(s, "craft.title", {0.5f, 1}, {0, -12}, {400, 40}, 30);
@@ -244,12 +253,11 @@ GameObject* MakeCraftPanel(GameObject* canvas, New_BagManager& bag) {
     craft->tipText->gameObject()->SetActive(false);
     ui::MakeButton(s, "Synthesis", Localize("craft.make"), {1, 0}, {-330, 40}, {180, 60},
                    On(craft, [](New_Synthesis& c) { c.Synthesis(); }));
-    Ref<GameObject> self = panel->gameObject();
+    Ref<GameObject> self = canvas;
     ui::MakeButton(s, "Close", Localize("bag.close"), {1, 0}, {-120, 40}, {160, 60}, [self] {
         if (self) self->SetActive(false);
     });
-    panel->gameObject()->SetActive(false);
-    return panel->gameObject();
+    return canvas;
 }
 
 // A centred question with two answers.
@@ -280,44 +288,45 @@ Template DeathPanel() {
     }};
 }
 
-// A dropped item: a falling body with a solid child, a pick-up trigger and the item's picture.
+// Something lying in the world: a falling body with a small solid child (child 0), a trigger
+// that finds the player and a camera-facing picture. Triggers are tested against the terrain's
+// meshes at every physics step, so they are kept small.
+GameObject* DropBody(const std::string& name, float triggerRadius, float pictureScale, std::shared_ptr<Sprite> sprite) {
+    auto* drop = GameObject::Create(name);
+    drop->layer = LayerMask::NameToLayer("Ignore Raycast");
+    drop->AddComponent<Rigidbody>();
+    drop->AddComponent<SphereCollider>([&](SphereCollider& c) {
+        c.isTrigger = true;
+        c.radius = triggerRadius;
+    });
+    auto* solid = GameObject::Create("Solid");
+    solid->layer = drop->layer;
+    solid->transform()->SetParent(drop->transform(), false);
+    solid->AddComponent<BoxCollider>([](BoxCollider& b) { b.size = glm::vec3(0.3f); });
+    auto* picture = GameObject::Create("Picture");
+    picture->transform()->SetParent(drop->transform(), false);
+    picture->transform()->setLocalScale(glm::vec3(pictureScale));
+    picture->AddComponent<SpriteRenderer>([&](SpriteRenderer& r) {
+        r.billboard = true;
+        r.sprite = std::move(sprite);
+    });
+    return drop;
+}
+
+// A dropped item; its picture is set from its name at its first frame. The trigger reaches the
+// player from a block mined a few steps away.
 Template PickUpTemplate() {
     return Template{[] {
-        auto* drop = GameObject::Create("PickUp");
-        drop->layer = LayerMask::NameToLayer("Ignore Raycast");
-        drop->AddComponent<Rigidbody>();
-        drop->AddComponent<SphereCollider>([](SphereCollider& c) {
-            c.isTrigger = true;
-            c.radius = 4;  // reaches the player from a block mined at arm's length
-        });
-        auto* solid = GameObject::Create("Solid");
-        solid->layer = drop->layer;
-        solid->transform()->SetParent(drop->transform(), false);
-        solid->AddComponent<BoxCollider>([](BoxCollider& b) { b.size = glm::vec3(0.3f); });
-        auto* sprite = drop->AddComponent<SpriteRenderer>([](SpriteRenderer& r) { r.billboard = true; });
-        drop->AddComponent<Pickupable>([&](Pickupable& p) { p.sprite = sprite; });
+        auto* drop = DropBody("PickUp", 2.5f, 1, nullptr);
+        auto* picture = drop->transform()->GetChild(1)->gameObject()->GetComponent<SpriteRenderer>();
+        drop->AddComponent<Pickupable>([&](Pickupable& p) { p.sprite = picture; });
         return drop;
     }};
 }
 
 Template AdWeaponTemplate(const std::string& weaponName, const std::shared_ptr<ItemInfor>& info) {
     return Template{[weaponName, info] {
-        auto* drop = GameObject::Create("AdWeapon");
-        drop->layer = LayerMask::NameToLayer("Ignore Raycast");
-        drop->AddComponent<Rigidbody>();
-        drop->AddComponent<SphereCollider>([](SphereCollider& c) {
-            c.isTrigger = true;
-            c.radius = 1.2f;
-        });
-        auto* solid = GameObject::Create("Solid");
-        solid->layer = drop->layer;
-        solid->transform()->SetParent(drop->transform(), false);
-        solid->AddComponent<BoxCollider>([](BoxCollider& b) { b.size = glm::vec3(0.5f); });
-        drop->AddComponent<SpriteRenderer>([&](SpriteRenderer& r) {
-            r.billboard = true;
-            r.sprite = info ? info->itemSprite : nullptr;
-        });
-        drop->transform()->setLocalScale(glm::vec3(2.5f));
+        auto* drop = DropBody("AdWeapon", 1.5f, 2.5f, info ? info->itemSprite : nullptr);
         drop->AddComponent<AD_GetWeapon>([&](AD_GetWeapon& a) { a.weaponName = weaponName; });
         return drop;
     }};
@@ -372,9 +381,8 @@ void MakeHud(GameBase& base) {
     fps->raycastTarget = false;
     base.world->gameObject()->AddComponent<WorldStatsDisplay>([fps](WorldStatsDisplay& w) { w.statsText = fps; });
 
-    GameObject* panels = ui::MakeCanvas("PanelCanvas", 5);
-    MakeBagPanel(panels, bag);
-    GameObject* craft = MakeCraftPanel(panels, bag);
+    MakeBagPanel(bag);
+    GameObject* craft = MakeCraftPanel(bag);
     MakeButtons(hud, base, craft);
     MakeItemInfo(ui::MakeCanvas("InfoCanvas", 6), bag);
     GameObject* offers = ui::MakeCanvas("OfferCanvas", 8);
