@@ -84,13 +84,22 @@ TEST_F(JoystickTest, JumpButtonHoldsWhileTheThumbStaysNear) {
     Image* button = Box("jump", {600, 100}, {80, 80});
     auto* jump = button->gameObject()->AddComponent<InputJump>();
     Frame();
+    EXPECT_FALSE(InputJump::IsPressed());
     Step([&] { input->TouchDown(2, {600, 100}); });
     EXPECT_TRUE(InputJump::IsPressed());
-    DragTo({0, 0});  // finger 1 is not down: nothing changes for finger 2
+    Step([&] { input->TouchDown(1, {100, 100}); });  // the other thumb, far off on the joystick
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_TRUE(jump->isPressed) << "held for as long as the thumb rests on it";
     Step([&] { input->TouchMove(2, {660, 160}); });  // about 85 px away
     EXPECT_TRUE(jump->isPressed);
     Step([&] { input->TouchMove(2, {700, 100}); });  // 100 px away
-    EXPECT_FALSE(jump->isPressed);
+    EXPECT_FALSE(jump->isPressed) << "the far thumb does not hold it";
+    Step([&] { input->TouchMove(2, {610, 100}); });
+    EXPECT_FALSE(jump->isPressed) << "sliding back is no press: only a pointer down presses";
+    Step([&] {
+        input->TouchUp(2);
+        input->TouchUp(1);
+    });
 
     Destroy(button->gameObject());
     Frame();

@@ -98,6 +98,33 @@ TEST_F(WorldTest, ChunkGridQueriesStayInBounds) {
     }
 }
 
+TEST_F(WorldTest, AChunkIsObscuredWhenItAndAllSixNeighboursAreSpawned) {
+    world->worldWidth = world->worldHeight = 3;
+    world->chunks = engine::Array3D<engine::Ref<Chunk>>(3, 3, 3);
+    const glm::ivec3 centre{1, 1, 1};
+    const glm::ivec3 sides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    auto spawn = [&](glm::ivec3 c) { ASSERT_NE(world->CreateChunkAt(c.x, c.y, c.z), nullptr); };
+    spawn(centre);
+    for (glm::ivec3 d : sides) spawn(centre + d);
+    EXPECT_TRUE(world->ChunkIsObscured(1, 1, 1));
+    for (glm::ivec3 d : sides) {
+        glm::ivec3 n = centre + d;
+        engine::Ref<Chunk> kept = world->chunks(n.x, n.y, n.z);
+        world->chunks(n.x, n.y, n.z) = nullptr;
+        EXPECT_FALSE(world->ChunkIsObscured(1, 1, 1)) << "without the neighbour " << d.x << "," << d.y << "," << d.z;
+        world->chunks(n.x, n.y, n.z) = kept;
+    }
+    EXPECT_TRUE(world->ChunkIsObscured(1, 1, 1)) << "all back";
+    world->chunks(1, 1, 1) = nullptr;
+    EXPECT_FALSE(world->ChunkIsObscured(1, 1, 1)) << "a chunk that is not there hides nothing";
+    spawn(centre);
+    // On the world's side a neighbour is missing by definition.
+    for (int y = 0; y < 3; ++y)
+        for (int z = 0; z < 3; ++z)
+            if (!world->ChunkExistsAt(0, y, z)) spawn({0, y, z});
+    EXPECT_FALSE(world->ChunkIsObscured(0, 1, 1));
+}
+
 TEST_F(WorldTest, PlayerCellRoundsHalvesToEven) {
     GameObject* player = GameObject::Create("player");
     world->player = player->transform();
