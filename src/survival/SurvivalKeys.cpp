@@ -19,6 +19,8 @@ New_BagSolt* QuickSlot(int index) {
     return slot->childCount() > 0 ? slot->GetChild(0)->gameObject()->GetComponent<New_BagSolt>() : nullptr;
 }
 
+bool MenuOpen() { return PauseMenu::pauseMenu && PauseMenu::pauseMenu->paused; }
+
 bool CloseIfShown(engine::GameObject* panel) {
     if (!panel || !panel->activeSelf()) return false;
     panel->SetActive(false);
@@ -33,6 +35,7 @@ void SurvivalKeys::Start() {
 }
 
 bool SurvivalKeys::CloseTopPanel() {
+    if (MenuOpen()) return false;  // the menu is on top: Escape closes it
     if (deathCanvas && deathCanvas->childCount() > 0) return true;  // only its own buttons leave it
     New_BagManager* bag = New_BagManager::instance.get();
     New_PlayerManager* player = New_PlayerManager::instance.get();
@@ -70,7 +73,7 @@ void SurvivalKeys::SelectSlot(int index) {
 
 void SurvivalKeys::Update() {
     New_BagManager* bag = New_BagManager::instance.get();
-    if (!bag) return;
+    if (!bag || MenuOpen()) return;
     for (int i = 0; i < 9; ++i)
         if (Input::GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + i))) SelectSlot(i);
     float wheel = Input::mouseScrollDelta().y;

@@ -135,6 +135,12 @@ TEST_F(SurvivalSceneTest, CraftingASwordAndEquippingItWithADoubleClick) {
     Press(engine::KeyCode::Escape);
     EXPECT_FALSE(craft->activeSelf()) << "Escape closes the panel";
     EXPECT_FALSE(PauseMenu::pauseMenu->paused) << "and not the game";
+    Press(engine::KeyCode::Escape);
+    ASSERT_TRUE(PauseMenu::pauseMenu->paused) << "with no panel open it opens the menu";
+    Press(engine::KeyCode::C);
+    EXPECT_FALSE(craft->activeSelf()) << "no panels over the menu";
+    Press(engine::KeyCode::Escape);
+    EXPECT_FALSE(PauseMenu::pauseMenu->paused) << "Escape closes the menu on top";
     GameObject* slot = QuickSlot(0)->gameObject();
     Click(slot);
     Click(slot);
