@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/settings/Settings.h"
@@ -73,6 +77,39 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest,
                                            SignalCase{SIGHUP, "SIGHUP", false}, SignalCase{SIGTERM, "SIGTERM", true},
                                            SignalCase{SIGINT, "SIGINT", true}),
                          [](const auto& info) { return std::string(info.param.name + 3) + (info.param.screenshot ? "_Screenshot" : ""); });
+
+// An X server of its own on a free display, when Xvfb is installed.
+class LostDisplayTest : public GameProcessTest {
+protected:
+    void SetUp() override {
+        GameProcessTest::SetUp();
+        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
+        for (int n = 200; n < 260 && display.empty(); ++n)
+            if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) display = ":" + std::to_string(n);
+        server = std::make_unique<GameProcess>(std::vector<std::string>{display, "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+                                               dir / "xvfb.log", "Xvfb");
+        ASSERT_TRUE(server->started());
+        for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + display.substr(1)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("DISPLAY");
+        server.reset();
+        GameProcessTest::TearDown();
+    }
+    std::string display;
+    std::unique_ptr<GameProcess> server;
+};
+
+TEST_F(LostDisplayTest, TheXServerGoingAwayRunsTheNormalQuit) {
+    GameProcess game({"--scene", "title", "--data-dir", (dir / "data").string()}, dir / "log");
+    ASSERT_TRUE(game.WaitForLine("Interface font")) << game.Log();  // drawing in the window
+    server->Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0) << game.Log();
+    EXPECT_NE(game.Log().find("The game window is gone (the connection to its display was lost)"), std::string::npos);
+    EXPECT_NE(game.Log().find("Saving (quit)"), std::string::npos) << game.Log();
+}
 
 TEST_F(GameProcessTest, ASecondGameOnTheSameDataFolderIsRefusedAndNothingIsLost) {
     GameProcess first(Endless(dir / "data"), dir / "first.log");

@@ -1,6 +1,6 @@
 #pragma once
-// The built game as a child process: started with arguments, its log in a file, waited for by
-// the lines it writes, sent signals and reaped with its exit status.
+// The built game (or another program) as a child process: started with arguments, its log in a
+// file, waited for by the lines it writes, sent signals and reaped with its exit status.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,8 +21,10 @@ namespace testsupport {
 
 class GameProcess {
 public:
-    GameProcess(std::vector<std::string> args, const std::filesystem::path& log) : log_(log) {
-        args.insert(args.begin(), BLOCKWORLD_BINARY);
+    // `program` is looked up on the PATH when it has no slash.
+    GameProcess(std::vector<std::string> args, const std::filesystem::path& log, const std::string& program = BLOCKWORLD_BINARY)
+        : log_(log) {
+        args.insert(args.begin(), program);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -30,7 +32,7 @@ public:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-        if (posix_spawn(&pid_, BLOCKWORLD_BINARY, &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawnp(&pid_, program.c_str(), &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&files);
     }
     ~GameProcess() {

@@ -41,6 +41,9 @@ void Application::HandleQuitSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    // A write to a closed socket (the X server gone) then fails with EPIPE, which the display
+    // watch turns into the normal quit, instead of ending the process on the spot.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 int Application::quitSignal() { return g_quitSignal.load(); }

@@ -15,7 +15,8 @@ struct Application {
     static void ResetQuit();
 
     // From now on SIGTERM, SIGINT and SIGHUP ask for the normal quit (which saves) instead of
-    // ending the process. Install before SDL starts, so SDL leaves them alone.
+    // ending the process, and SIGPIPE is ignored. Install before SDL starts, so SDL leaves
+    // them alone.
     static void HandleQuitSignals();
     // The signal that asked to quit, or 0.
     static int quitSignal();

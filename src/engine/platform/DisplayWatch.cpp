@@ -16,6 +16,7 @@ using ErrorHandler = int (*)(Display*, XErrorEvent*);
 
 bool g_lost = false;
 ::Window g_window = 0;
+int g_glxRequest = -1;  // the major opcode of GLX's requests on this display
 ErrorHandler g_previous = nullptr;
 
 void MarkLost(const char* why) {
@@ -30,8 +31,15 @@ void MarkLost(const char* why) {
 int OnBrokenConnection(Display*) { return 0; }
 void OnConnectionLost(Display*, void*) { MarkLost("the connection to its display was lost"); }
 
+// Our window gone from under us shows as a bad window or drawable, in a plain or a GLX request.
+bool WindowGone(const XErrorEvent& e) {
+    if (e.resourceid != g_window) return false;
+    return e.error_code == BadWindow || e.error_code == BadDrawable || e.request_code == g_glxRequest;
+}
+
 int OnError(Display* display, XErrorEvent* e) {
-    if ((e->error_code == BadWindow || e->error_code == BadDrawable) && e->resourceid == g_window) {
+    if (g_lost) return 0;  // the quit is under way; what fails now fails for the same reason
+    if (WindowGone(*e)) {
         MarkLost("another program destroyed it");
         return 0;
     }
@@ -52,11 +60,14 @@ void WatchDisplay(SDL_Window* window) {
     auto setExitHandler = x11 ? Symbol<void (*)(Display*, XIOErrorExitHandler, void*)>(x11, "XSetIOErrorExitHandler") : nullptr;
     auto setErrorHandler = x11 ? Symbol<ErrorHandler (*)(ErrorHandler)>(x11, "XSetErrorHandler") : nullptr;
     auto setIoHandler = x11 ? Symbol<XIOErrorHandler (*)(XIOErrorHandler)>(x11, "XSetIOErrorHandler") : nullptr;
-    if (!setExitHandler || !setErrorHandler || !setIoHandler) {
+    auto queryExtension = x11 ? Symbol<Bool (*)(Display*, const char*, int*, int*, int*)>(x11, "XQueryExtension") : nullptr;
+    if (!setExitHandler || !setErrorHandler || !setIoHandler || !queryExtension) {
         Debug::LogWarning("A lost display cannot be watched: this Xlib has no XSetIOErrorExitHandler");
         return;
     }
     g_window = info.info.x11.window;
+    int firstEvent = 0, firstError = 0;
+    if (!queryExtension(info.info.x11.display, "GLX", &g_glxRequest, &firstEvent, &firstError)) g_glxRequest = -1;
     setIoHandler(OnBrokenConnection);
     setExitHandler(info.info.x11.display, OnConnectionLost, nullptr);
     if (ErrorHandler previous = setErrorHandler(OnError); previous != OnError) g_previous = previous;
