@@ -21,22 +21,57 @@ constexpr uint8_t kAllFaces = 63;
 
 // What the face loops need of each id, derived from the block facts once: per graphics mode
 // a class byte (all six face bits when the id lets the faces behind it show, kCubeBit for a
-// cube, kSpriteBit for a sprite), and the atlas tiles packed tight.
+// cube, kSpriteBit for a sprite), and the atlas tiles packed tight. Ids come in long runs of
+// one class (air, cubes, leaves, cubes, sprites), so the classes are read as runs, sixteen
+// cells at a time: ids with the sign bit flipped compare as signed bytes, one instruction on
+// every target, and each run after the first changes the class by the bits where it differs.
+using SignedLanes = int8_t __attribute__((vector_size(16)));
+
+struct ClassRuns {
+    uint8_t first = 0;                // the class of id 0
+    std::vector<SignedLanes> starts;  // per later run: its first id - 1, sign bit flipped
+    std::vector<Lanes> changes;       // per later run: its class xor the one before
+};
+
 struct MeshLookups {
-    std::array<std::array<uint8_t, 256>, 3> cls;
+    std::array<ClassRuns, 3> runs;
     std::array<BlockTiles, 256> tiles;
 };
 
+ClassRuns RunsOf(const std::array<uint8_t, 256>& cls) {
+    ClassRuns r;
+    r.first = cls[0];
+    for (size_t id = 1; id < cls.size(); ++id) {
+        if (cls[id] == cls[id - 1]) continue;
+        r.starts.push_back(SignedLanes{} + static_cast<int8_t>((id - 1) ^ 0x80));
+        r.changes.push_back(Lanes{} + static_cast<uint8_t>(cls[id] ^ cls[id - 1]));
+    }
+    return r;
+}
+
+// The classes of `n` ids, n a multiple of kLanes.
+void Classify(const uint8_t* ids, size_t n, const ClassRuns& runs, uint8_t* to) {
+    const size_t count = runs.starts.size();
+    for (size_t i = 0; i < n; i += kLanes) {
+        const SignedLanes id = SignedLanes(Load(ids + i) ^ 0x80);
+        Lanes out = Lanes{} + runs.first;
+        for (size_t k = 0; k < count; ++k) out ^= Lanes(id > runs.starts[k]) & runs.changes[k];
+        Store(to + i, out);
+    }
+}
+
 MeshLookups DeriveLookups() {
     MeshLookups l{};
-    for (int id = 0; id < 256; ++id) {
-        const BlockFacts& f = blocks::Facts(static_cast<uint8_t>(id));
-        for (GraphicsMode mode : {GraphicsMode::Fast, GraphicsMode::Fancy, GraphicsMode::Insane})
-            l.cls[static_cast<size_t>(mode)][static_cast<size_t>(id)] =
-                static_cast<uint8_t>((f.SeeThrough(mode) ? kAllFaces : 0) | (f.IsCube() ? kCubeBit : 0) |
-                                     (f.IsSprite() ? kSpriteBit : 0));
-        l.tiles[static_cast<size_t>(id)] = f.tiles;
+    for (GraphicsMode mode : {GraphicsMode::Fast, GraphicsMode::Fancy, GraphicsMode::Insane}) {
+        std::array<uint8_t, 256> cls{};
+        for (size_t id = 0; id < cls.size(); ++id) {
+            const BlockFacts& f = blocks::Facts(static_cast<uint8_t>(id));
+            cls[id] = static_cast<uint8_t>((f.SeeThrough(mode) ? kAllFaces : 0) | (f.IsCube() ? kCubeBit : 0) |
+                                           (f.IsSprite() ? kSpriteBit : 0));
+        }
+        l.runs[static_cast<size_t>(mode)] = RunsOf(cls);
     }
+    for (size_t id = 0; id < l.tiles.size(); ++id) l.tiles[id] = blocks::Facts(static_cast<uint8_t>(id)).tiles;
     return l;
 }
 
@@ -217,7 +252,8 @@ void ChunkMesher::Build(const BlockGrid& grid, glm::ivec3 origin, int size, Grap
 
 void ChunkMesher::ReadCells(const BlockGrid& grid) {
     const int P = padded_;
-    cells_.resize(static_cast<size_t>(P) * P * P);
+    // Slack past the cells, so that MarkFaces classifies whole blocks of lanes.
+    cells_.resize(static_cast<size_t>(P) * P * P + kLanes);
     for (int x = 0; x < P; ++x)
         for (int y = 0; y < P; ++y)
             grid.ReadRow(origin_.x + x - 1, origin_.y + y - 1, origin_.z - 1, P, &cells_[(static_cast<size_t>(x) * P + y) * P]);
@@ -235,10 +271,9 @@ bool ChunkMesher::InsideIsEmpty() const {
 
 void ChunkMesher::MarkFaces(GraphicsMode mode) {
     const int S = size_, P = padded_;
-    const size_t total = cells_.size();
-    const uint8_t* cls = Lookups().cls[static_cast<size_t>(mode)].data();
+    const size_t total = static_cast<size_t>(P) * P * P;
     cls_.resize(total + kLanes);
-    for (size_t i = 0; i < total; ++i) cls_[i] = cls[cells_[i]];
+    Classify(cells_.data(), (total + kLanes - 1) / kLanes * kLanes, Lookups().runs[static_cast<size_t>(mode)], cls_.data());
 
     faces_.assign(static_cast<size_t>(S) * S * S + kLanes, 0);
     const size_t dx = static_cast<size_t>(P) * P, dy = P;

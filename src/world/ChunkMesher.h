@@ -29,7 +29,7 @@ private:
     glm::ivec3 origin_{0};
     int size_ = 0;
     int padded_ = 0;
-    std::vector<uint8_t> cells_;  // (size + 2)^3, one cell of border all round
+    std::vector<uint8_t> cells_;  // (size + 2)^3, one cell of border all round, and slack
     std::vector<uint8_t> cls_;    // class byte per cell of cells_, see MeshLookups
     std::vector<uint8_t> faces_;  // size^3 in y, x, z order: bits 0-5 cube faces, bit 6 sprite
     std::vector<int> tops_;       // per border-padded column: what shades it, see ReadTops
