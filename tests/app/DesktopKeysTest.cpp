@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -75,6 +76,18 @@ TEST_F(DesktopKeysTest, F2WritesAShotIntoTheDataFolderAndSaysWhere) {
     EXPECT_GT(std::filesystem::file_size(shot), 0u);
     for (int i = 0; i < 5 * 30; ++i) runtime->Frame(1.0f / 30);
     EXPECT_EQ(GameObject::Find("DesktopNotice"), nullptr) << "the notice goes after a few seconds";
+}
+
+TEST_F(DesktopKeysTest, F11SwitchesFullScreenOnAndOff) {
+    BW_OPEN_GL_WINDOW_OR_SKIP(opened, 320, 200);
+    window = std::move(opened);
+    Start(window.get());
+    Tap(KeyCode::F11);
+    if (!window->fullScreen()) GTEST_SKIP() << "this video driver refuses full screen";
+    EXPECT_TRUE(Screen::fullScreen);
+    Tap(KeyCode::F11);
+    EXPECT_FALSE(window->fullScreen());
+    EXPECT_FALSE(Screen::fullScreen);
 }
 
 TEST_F(DesktopKeysTest, AShotThatCannotBeWrittenIsToldSo) {
