@@ -5,6 +5,7 @@
 #include "items/ItemText.h"
 #include "items/New_BagManager.h"
 #include "survival/New_PlayerManager.h"
+#include "ui/LocalizationManager.h"
 
 void BagItem_Armor::Use(bool isQuickBar) {
     New_BagManager* bag = New_BagManager::instance.get();
@@ -29,5 +30,6 @@ std::string BagItem_Armor::ShowInfor() {
     auto* bag = New_BagManager::instance.get();
     auto info = bag ? std::dynamic_pointer_cast<ItemInfor_Armor>(bag->GetItemInform(itemName)) : nullptr;
     if (!info) return BagItem::ShowInfor();
-    return "<color=#EC3BC1>" + itemName + "</color>\n<color=#4AA3DB>防御力 +" + ShortNumber(info->defense) + "</color>";
+    return BagItem::ShowInfor() + "\n<color=#4AA3DB>" + FormatText(Localize("info.defense"), {ShortNumber(info->defense)}) +
+           "</color>";
 }

@@ -6,6 +6,7 @@
 #include "items/New_BagManager.h"
 #include "survival/New_PlayerManager.h"
 #include "survival/PlayerInfoExtensions.h"
+#include "ui/LocalizationManager.h"
 
 void BagItem_Food::Use(bool isQuickBar) {
     engine::Debug::Log("使用食物" + itemName);
@@ -27,6 +28,8 @@ std::string BagItem_Food::ShowInfor() {
     auto* bag = New_BagManager::instance.get();
     auto info = bag ? std::dynamic_pointer_cast<ItemInfor_Food>(bag->GetItemInform(itemName)) : nullptr;
     if (!info) return BagItem::ShowInfor();
-    return "<color=#EC3BC1>" + itemName + "</color>\n<color=#4AA3DB>饱食度 +" + ShortNumber(info->satiety) + "\n生命值 " +
-           (info->health >= 0 ? "+" : "") + ShortNumber(info->health) + "</color>";
+    // Harmful food shows its minus sign; the rest a plus.
+    std::string health = (info->health >= 0 ? "+" : "") + ShortNumber(info->health);
+    return BagItem::ShowInfor() + "\n<color=#4AA3DB>" + FormatText(Localize("info.satiety"), {ShortNumber(info->satiety)}) +
+           "\n" + FormatText(Localize("info.health"), {health}) + "</color>";
 }

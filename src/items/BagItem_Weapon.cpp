@@ -5,6 +5,7 @@
 #include "items/New_BagManager.h"
 #include "survival/New_PlayerManager.h"
 #include "survival/WeaponManager.h"
+#include "ui/LocalizationManager.h"
 
 void BagItem_Weapon::Use(bool isQuickBar) {
     New_BagManager* bag = New_BagManager::instance.get();
@@ -27,6 +28,6 @@ std::string BagItem_Weapon::ShowInfor() {
     auto* bag = New_BagManager::instance.get();
     auto info = bag ? std::dynamic_pointer_cast<ItemInfor_Weapon>(bag->GetItemInform(itemName)) : nullptr;
     if (!info) return BagItem::ShowInfor();
-    return "<color=#EC3BC1>" + itemName + "</color>\n<color=#4AA3DB>攻击力 +" + ShortNumber(info->attack) + "\n破坏速度 +" +
-           ShortNumber(info->excavateSpeed) + "</color>";
+    return BagItem::ShowInfor() + "\n<color=#4AA3DB>" + FormatText(Localize("info.attack"), {ShortNumber(info->attack)}) + "\n" +
+           FormatText(Localize("info.digSpeed"), {ShortNumber(info->excavateSpeed)}) + "</color>";
 }

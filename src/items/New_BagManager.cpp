@@ -18,6 +18,7 @@
 #include "player/PlayerIO.h"
 #include "survival/New_PlayerManager.h"
 #include "survival/PlayerInfoExtensions.h"
+#include "ui/LocalizationManager.h"
 #include "ui/ClickRewardPanel.h"
 #include "ui/PauseMenu.h"
 #include "world/BlockFacts.h"
@@ -324,7 +325,8 @@ void New_BagManager::UpdatePlayerAttribute() {
     New_PlayerManager* player = New_PlayerManager::instance.get();
     if (!attrText || !player) return;
     float attack = static_cast<float>(player->_attack) + player->GetAddAttack();
-    attrText->text = "攻击力：" + ShortNumber(attack) + "\n防御力：" + std::to_string(static_cast<int>(player->GetAddDefense()));
+    attrText->text = FormatText(Localize("bag.attack"), {ShortNumber(attack)}) + "\n" +
+                     FormatText(Localize("bag.defense"), {std::to_string(static_cast<int>(player->GetAddDefense()))});
 }
 
 engine::Routine New_BagManager::ShowBagTip() {

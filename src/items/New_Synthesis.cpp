@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Debug.h"
 #include "items/New_BagManager.h"
+#include "ui/LocalizationManager.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void New_Synthesis::UpdateRepicUI() {
 
 void New_Synthesis::Synthesis() {
     if (recipName.empty()) {
-        ShowTip("未选择配方");
+        ShowTip(Localize("craft.noRecipe"));
         return;
     }
     const SynthesisRecipe* recipe = Find(recipName);
@@ -92,7 +93,7 @@ void New_Synthesis::Synthesis() {
     if (!recipe || !bag) return;
     for (const auto& need : recipe->needItem) {
         if (bag->GetItemCount(need.itemName) < need.count) {
-            ShowTip("材料不足");
+            ShowTip(Localize("craft.missing"));
             return;
         }
     }
@@ -105,10 +106,10 @@ void New_Synthesis::Synthesis() {
     }
     if (!bag->AddItem(bag->CreatBagItem(recipe->recipeName, 1))) {
         before.Restore(*bag);
-        ShowTip("背包已满");
+        ShowTip(Localize("bag.full"));
         return;
     }
-    ShowTip("合成成功");
+    ShowTip(Localize("craft.done"));
 }
 
 void New_Synthesis::ShowTip(const std::string& tip) {

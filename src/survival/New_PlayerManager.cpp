@@ -26,6 +26,7 @@
 #include "survival/Melee.h"
 #include "survival/PlayerInfoExtensions.h"
 #include "survival/WeaponManager.h"
+#include "ui/LocalizationManager.h"
 #include "player/PlayerIO.h"
 #include "world/BlockFacts.h"
 #include "world/World.h"
@@ -176,8 +177,8 @@ void New_PlayerManager::LowHealthStep(float dt) {
 
 void New_PlayerManager::ShowLiveTime() {
     if (!liveTime_text) return;
-    liveTime_text->text = "生存时间：" + std::to_string(static_cast<int>(liveTime_minute)) + "分" +
-                          std::to_string(static_cast<int>(liveTime_second)) + "秒";
+    liveTime_text->text = FormatText(Localize("hud.liveTime"), {std::to_string(static_cast<int>(liveTime_minute)),
+                                                               std::to_string(static_cast<int>(liveTime_second))});
 }
 
 engine::Routine New_PlayerManager::IE_CreateAdWeapon() {

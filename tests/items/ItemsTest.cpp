@@ -11,6 +11,7 @@
 #include "items/ItemInfor_Weapon.h"
 #include "items/New_Synthesis.h"
 #include "survival/PlayerInfoExtensions.h"
+#include "ui/LocalizationManager.h"
 #include "world/BlockFacts.h"
 
 namespace bagtest {
@@ -119,6 +120,17 @@ TEST_F(ItemUseTest, LookUpsAndDescriptions) {
     wood->Use(true);
     EXPECT_TRUE(log.Contains("无法使用木头"));
     EXPECT_EQ(wood->count, 2);
+}
+
+TEST_F(ItemUseTest, DescriptionsFollowTheLanguage) {
+    LocalizationManager::ResetInstance();
+    LocalizationManager::GetInstance().setLang("en");
+    EXPECT_EQ(BagItem_Weapon("木剑", 1).ShowInfor(),
+              "<color=#EC3BC1>Wooden sword</color>\n<color=#4AA3DB>Attack +4\nDigging speed +1</color>");
+    EXPECT_EQ(BagItem_Food("毒蘑菇", 1).ShowInfor(),
+              "<color=#EC3BC1>Poison mushroom</color>\n<color=#4AA3DB>Satiety +5\nHealth -8</color>");
+    LocalizationManager::GetInstance().setLang("zh");
+    LocalizationManager::ResetInstance();
 }
 
 TEST_F(ItemUseTest, EatingTable) {
