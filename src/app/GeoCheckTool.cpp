@@ -19,6 +19,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/http/HttpSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/settings/Settings.h"
 #include "regiongate/cityvote/IPLocationAndBlock.h"
 #include "regiongate/common/GeoServices.h"
@@ -277,6 +278,12 @@ int RunGeoCheckTool(int argc, char** argv) {
     for (const auto& service : options.services)
         if (!GeoServices::ApplyOverride(service, &error)) return Refuse("--service " + service + ": " + error);
     if (!options.dataDir.empty()) engine::Application::setPersistentDataPath(options.dataDir);
+    // Its store shares the game's settings file: never while a game (or another check) holds it.
+    engine::DataFolderLock folderLock(engine::Application::persistentDataPath());
+    if (!folderLock.refusal().empty()) {
+        std::fprintf(stderr, "geocheck: %s\n", folderLock.refusal().c_str());
+        return 1;
+    }
     engine::Settings::Open(engine::Application::persistentDataPath());
 
     Outcome out = Run(start, options.dt);

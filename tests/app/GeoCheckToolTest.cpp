@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/DataFolderLock.h"
 #include "regiongate/precise/PreciseGeoTestSupport.h"
 #include "support/LocalHttpServer.h"
 
@@ -91,6 +92,17 @@ void ExpectLine(const ToolRun& run, const json& expected) {
         else
             EXPECT_EQ(run.line[k], v) << k;
     }
+}
+
+TEST_F(GeoCheckToolTest, ADataFolderAGameHoldsIsRefused) {
+    engine::DataFolderLock game(dir / "data");
+    ASSERT_TRUE(game.held());
+    ToolRun run = Check("blocker");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("geocheck: another game is running on the data folder " + (dir / "data").string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(run.outLines.empty());
 }
 
 TEST_F(GeoCheckToolTest, Blocker) {
