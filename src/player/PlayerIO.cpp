@@ -150,15 +150,14 @@ void PlayerIO::PlaceBlock(int type, float pos_x, float pos_y) {
 }
 
 void PlayerIO::PlaceHeldBlock() {
+    int type = 2;  // creative: the selected slot's block, never used up
     if (Survival()) {
         New_BagManager* bag = New_BagManager::instance.get();
         if (!bag || !bag->handCube) return;
-        Debug::Log("放置");
-        PlaceBlock(bag->useInfiniteBlock ? 2 : 1, 0, 0);
-        return;
+        if (!bag->useInfiniteBlock) type = 1;
     }
     Debug::Log("放置");
-    PlaceBlock(2, 0, 0);
+    PlaceBlock(type, 0, 0);
 }
 
 void PlayerIO::PlaceFront(const RaycastHit& hit, uint8_t block) {
