@@ -10,10 +10,12 @@
 
 bool InMeleeCone(const engine::Transform& player, glm::vec3 target) {
     glm::vec3 to = target - player.position();
-    float distance = glm::length(to);
-    if (distance > 5) return false;
-    if (distance < 1e-4f) return true;
-    float cosine = std::clamp(glm::dot(to / distance, glm::normalize(player.forward())), -1.0f, 1.0f);
+    if (glm::length(to) > 5) return false;
+    // The cone opens around the facing on the ground: a creature stands at its feet, about a
+    // unit below the player's middle, and one close in front must not fall out of the cone.
+    const glm::vec2 flat(to.x, to.z), facing(player.forward().x, player.forward().z);
+    if (glm::length(flat) < 1e-4f || glm::length(facing) < 1e-4f) return true;
+    float cosine = std::clamp(glm::dot(glm::normalize(flat), glm::normalize(facing)), -1.0f, 1.0f);
     return glm::degrees(std::acos(cosine)) <= 60;
 }
 

@@ -38,6 +38,9 @@ TEST_F(MeleeTest, ConeTable) {
         {{2, 0, 2}, true},  // 45 degrees
         {{3, 0, 1}, false},  // 71 degrees
         {{0, 0, 0}, true},   // standing in the player
+        {{0, -0.9f, 0.5f}, true},  // at the player's feet, just in front: the cone is about the facing on the ground
+        {{0, -0.9f, -0.5f}, false},  // at the feet, behind
+        {{0, -5.0f, 0.5f}, false},   // in front but more than 5 away
     };
     for (const Case& c : cases) EXPECT_EQ(InMeleeCone(*player, c.at), c.inside) << c.at.x << " " << c.at.z;
 }
