@@ -106,12 +106,15 @@ TEST_F(CreatureSceneTest, AtNightAMonsterChasesStrikesOnceASecondAndDiesToTapsLe
     EXPECT_EQ(StatusOf(monster), "ChaseStatus");
     New_PlayerManager& player = *New_PlayerManager::instance;
     int hits = 0, last = X::GetCurrentBlood(player);
+    bool heard = false;
     for (int i = 0; i < static_cast<int>(8 / kDt); ++i) {
         Frames(1);
         const int now = X::GetCurrentBlood(player);
         hits += now < last;
         last = now;
+        heard = heard || GameObject::Find("hurt");
     }
+    EXPECT_TRUE(heard) << "a hit sounds";
     EXPECT_GE(hits, 4) << "once a second while in reach, after the walk";
     EXPECT_LE(hits, 8);
     EXPECT_NE(engine::FindObjectOfType<HurtFlash>(), nullptr) << "each hit tints the screen";
@@ -121,13 +124,19 @@ TEST_F(CreatureSceneTest, AtNightAMonsterChasesStrikesOnceASecondAndDiesToTapsLe
     monster->dropList = {{"骨头", 2.0f, 2}};
     const int bonesBefore = New_BagManager::instance->GetItemCount("骨头");
     int taps = 0;
+    glm::vec3 diedAt{0};
     while (alive && !alive->gameObject()->destroyRequested() && taps < 120) {
         if (!InMeleeCone(Body(), monster->transform()->position())) monster->transform()->setPosition(GroundAhead(2.5f));
+        diedAt = monster->transform()->position();
         Tap();
         ++taps;
     }
     Frames(1);
     EXPECT_FALSE(alive) << "dead after " << taps << " taps";
+    GameObject* burst = GameObject::Find("CreatureDeath");
+    ASSERT_NE(burst, nullptr) << "a burst where it died";
+    EXPECT_LT(glm::distance(burst->transform()->position(), diedAt), 3.0f);
+    EXPECT_NE(GameObject::Find("creature_death"), nullptr) << "and its cry";
     EXPECT_EQ(engine::FindObjectsOfType<Pickupable>().size(), 2u);
     RunSeconds(3);
     EXPECT_EQ(New_BagManager::instance->GetItemCount("骨头"), bonesBefore + 2);
