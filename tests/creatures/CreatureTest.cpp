@@ -5,6 +5,7 @@
 #include "CreatureFixture.h"
 #include "creatures/AStar.h"
 #include "creatures/EnemyCreator.h"
+#include "creatures/FaceCamera.h"
 #include "survival/New_TimeManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -271,6 +272,23 @@ TEST_F(Spawner, AnimalsByDayMonstersByNightAboutThreeTimesInTen) {
     Frames(1);
     EXPECT_TRUE(IEnemy::AllEnemy.empty()) << "an empty list spawns nothing";
     New_TimeManager::isDay = true;
+}
+
+}  // namespace
+
+namespace {
+
+using creaturetest::CreatureWorld;
+
+TEST_F(CreatureWorld, AHealthBarBehindAHillIsHiddenAndShowsAgainInTheOpen) {
+    // The grass reaches y 5; a wall of stone between x 50 and 51 up to y 9.
+    Fill({50, kGround, 30}, {50, kGround + 3, 50}, BlockId::Stone);
+    const glm::vec3 eye(40.5f, kGround + 1.6f, 40.5f), behind(60.5f, kGround + 2.0f, 40.5f), open(40.5f, kGround + 2.0f, 55.5f);
+    EXPECT_TRUE(FaceCamera::Blocked(eye, behind));
+    EXPECT_FALSE(FaceCamera::Blocked(eye, open));
+    Fill({45, kGround, 45}, {45, kGround + 3, 50}, BlockId::Leaves);
+    EXPECT_FALSE(FaceCamera::Blocked(eye, open)) << "leaves let it show";
+    EXPECT_TRUE(FaceCamera::Blocked({40.5f, kGround - 2.0f, 40.5f}, open)) << "seen from under the ground";
 }
 
 }  // namespace
