@@ -304,6 +304,16 @@ void New_BagManager::UpateQuick() {
 
 void New_BagManager::UpateBag() { RefreshSlots(bag_tra.get(), bagItems, true); }
 
+void New_BagManager::LockSlotsBeyondCapacity() {
+    if (!bag_tra) return;
+    for (int i = 0; i < bag_tra->childCount(); ++i) {
+        engine::Transform* slot = bag_tra->GetChild(i);
+        if (slot->childCount() == 0) continue;
+        if (auto* widget = slot->GetChild(0)->gameObject()->GetComponent<New_BagSolt>()) widget->isClock = i >= maxBagNum;
+    }
+    UpateBag();
+}
+
 bool New_BagManager::BagShown() const { return bagUi && bagUi->activeSelf(); }
 
 void New_BagManager::OpenBag() {
@@ -408,6 +418,7 @@ void New_BagManager::LoadItem() {
     Debug::Log("读取快捷栏和背包信息");
     maxQuickBarNum = Settings::GetInt("maxQuickGrid");
     maxBagNum = Settings::GetInt("maxBagGrid");
+    LockSlotsBeyondCapacity();
     if (std::string quick = Settings::GetString("Js_QuickBarItems"); !quick.empty()) {
         Debug::Log("快捷栏数据不为空");
         quickBarItems = ListFromJson(quick, true);

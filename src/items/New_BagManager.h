@@ -104,6 +104,10 @@ public:
     // Takes one piece off an entry to put it on (an entry of one is taken whole).
     std::shared_ptr<BagItem> TakeOne(const std::shared_ptr<BagItem>& bagItem, bool isQuickBar);
 
+    // Locks the bag slots from index maxBagNum on, so a continued game shows the capacity it
+    // saved (which slots were unlocked is not stored, only how many).
+    void LockSlotsBeyondCapacity();
+
     // Views.
     void UpateQuick();
     void UpateBag();

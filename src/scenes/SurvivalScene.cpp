@@ -174,7 +174,6 @@ void MakeBagPanel(New_BagManager& bag) {
         auto* unlock = ui::MakeButton(slot->transform()->parent()->gameObject(), "Unlock", Localize("bag.unlock"),
                                       {0.5f, 0.5f}, {0, 0}, {64, 64}, On(slot, [](New_BagSolt& w) { w.Ad_GetNewGrid(); }));
         slot->adBtn = unlock->gameObject();
-        slot->isClock = i >= 20;
     }
     bag.bag_tra = grid->transform();
     bag.sclectTra2 = Frame(s, "Chosen")->transform();

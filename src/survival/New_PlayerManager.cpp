@@ -60,7 +60,10 @@ void New_PlayerManager::Start() {
     weapon = Armor_head = Armor_body = nullptr;
     New_BagManager* bag = New_BagManager::instance.get();
     if (Creative()) {
-        if (bag) bag->maxBagNum = 18;
+        if (bag) {
+            bag->maxBagNum = 18;
+            bag->LockSlotsBeyondCapacity();
+        }
         return;
     }
     StartRoutine(IE_CreateAdWeapon());
@@ -80,6 +83,7 @@ void New_PlayerManager::Start() {
     if (bag) {
         bag->maxQuickBarNum = 8;
         bag->maxBagNum = 20;
+        bag->LockSlotsBeyondCapacity();
         auto axe = std::make_shared<BagItem_Weapon>("斧头", 1);
         bag->AddItem(axe);
         axe->Use(true);

@@ -263,6 +263,23 @@ TEST_F(SurvivalSceneTest, APlainQuitKeepsTheBagTheEquipmentAndTheVitals) {
     EXPECT_TRUE(Bag().quickBarItems.size() == 1) << "nothing else came back";
 }
 
+TEST_F(SurvivalSceneTest, AnUnlockedBagSlotStaysUnlockedInAContinuedGame) {
+    StartPlaying();
+    auto slot = [&](int i) { return Bag().bag_tra->GetChild(i)->GetChild(0)->gameObject()->GetComponent<New_BagSolt>(); };
+    EXPECT_FALSE(slot(19)->isClock);
+    ASSERT_TRUE(slot(22)->isClock);
+    slot(22)->Ad_GetNewGrid();  // the video is watched at once off device
+    EXPECT_EQ(Bag().maxBagNum, 21);
+    EXPECT_FALSE(slot(20)->isClock) << "the next slot in order unlocks";
+    EXPECT_TRUE(slot(22)->isClock);
+    Restart();
+    Load("main");
+    ASSERT_TRUE(RunUntilInitialized());
+    EXPECT_EQ(Bag().maxBagNum, 21);
+    EXPECT_FALSE(slot(20)->isClock);
+    EXPECT_TRUE(slot(21)->isClock);
+}
+
 TEST_F(SurvivalSceneTest, TheDayClockTurnsTheSkyToNightAndBack) {
     New_TimeManager::isDay = true;
     StartPlaying();
