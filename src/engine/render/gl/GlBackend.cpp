@@ -53,7 +53,7 @@ glm::vec3 SunLight(const RenderFrame::Sun& sun) {
 bool CullsBackFaces(ShaderKind kind) { return !Shader::IsTransparent(kind); }
 
 // FNV-1a over what decides the casters' depths: each mesh and its version, where it stands and
-// what its alpha test reads.
+// what its alpha test reads (texture, its version and placement).
 uint64_t CasterFingerprint(const std::vector<DrawItem>& casters) {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](const void* data, size_t size) {
@@ -66,9 +66,11 @@ uint64_t CasterFingerprint(const std::vector<DrawItem>& casters) {
         const void* ids[] = {item.mesh, item.material, texture};
         const uint64_t versions[] = {item.mesh ? item.mesh->version() : 0, texture ? texture->version() : 0};
         const ShaderKind kind = item.material->shader();
+        const glm::vec4 st(item.material->mainTextureScale, item.material->mainTextureOffset);
         mix(ids, sizeof ids);
         mix(versions, sizeof versions);
         mix(&kind, sizeof kind);
+        mix(&st, sizeof st);
         mix(&item.model, sizeof item.model);
     }
     return h;
