@@ -6,7 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Debug.h"
+#include "engine/settings/Settings.h"
 #include "survival/New_PlayerManager.h"
+#include "ui/LocalizationManager.h"
 #include "world/World.h"
 
 namespace {
@@ -20,7 +22,11 @@ void PauseMenu::Awake() {
     if (!music && _music) _music->Stop();
 }
 
-void PauseMenu::Start() { SetOptionsText(); }
+void PauseMenu::Start() {
+    // One switch for all sound: the stored "music" that the title's options also set.
+    music = engine::Settings::GetInt("music", 1) != 0;
+    SetOptionsText();
+}
 
 void PauseMenu::Update() {
     World* world = World::currentWorld.get();
@@ -65,6 +71,7 @@ void PauseMenu::ChangeGraphicsMode() {
 
 void PauseMenu::ToggleMusic() {
     music = !music;
+    engine::Settings::SetInt("music", music ? 1 : 0);
     if (!_music) return;
     if (!music && _music->isPlaying()) _music->Pause();
     if (music) _music->Play();
@@ -77,12 +84,13 @@ void PauseMenu::SetTexts(const std::vector<engine::Ref<engine::ui::Text>>& texts
 
 void PauseMenu::SetOptionsText() {
     if (World* world = World::currentWorld.get()) {
-        static const char* const kGraphics[] = {"图像：最快", "图像：平衡", "图像：质量"};
+        static const char* const kGraphics[] = {"pause.graphics.0", "pause.graphics.1", "pause.graphics.2"};
         int g = static_cast<int>(world->gMode);
-        if (g >= 0 && g <= 2) SetTexts(graphicsTexts, kGraphics[g]);
+        if (g >= 0 && g <= 2) SetTexts(graphicsTexts, Localize(kGraphics[g]));
     }
-    SetTexts(musicTexts, music ? "音乐：开" : "音乐：关");
-    SetTexts(invMouseTexts, invertMouse ? "镜像输入：开" : "镜像输入：关");
+    // The music labels show the current state, as the mirrored-input labels do.
+    SetTexts(musicTexts, Localize(music ? "pause.music.on" : "pause.music.off"));
+    SetTexts(invMouseTexts, Localize(invertMouse ? "pause.invert.on" : "pause.invert.off"));
 }
 
 void PauseMenu::QuitToTitle() {

@@ -196,7 +196,7 @@ TEST_F(CreativeSceneTest, TheWorldIsSavedAtQuitAndLoadedBackIdentical) {
     IO().hotbarBlocks = {1, 2, 3, 5, 6, 7, 13, 14, 21};
     IO().currentSlot = 4;
     PauseMenu::pauseMenu->invertMouse = true;
-    PauseMenu::pauseMenu->music = false;
+    PauseMenu::pauseMenu->ToggleMusic();  // music off, as the options button does
     std::vector<uint8_t> grid(world().world->data(), world().world->data() + world().world->size());
     Restart();
     Load("main 1");

@@ -11,6 +11,8 @@
 #include "engine/platform/Resources.h"
 #include "scenes/FlowFixture.h"
 #include "ui/LocalizationManager.h"
+#include "items/New_BagManager.h"
+#include "ui/PauseMenu.h"
 #include "world/World.h"
 
 namespace scenetest {
@@ -50,6 +52,11 @@ protected:
         Frames(c.frames);
         if (c.scene.starts_with("main")) {
             ASSERT_TRUE(RunUntilInitialized());
+            // The pause menu's options write their labels when shown; the bag shows its attributes.
+            PauseMenu::pauseMenu->ShowMenu();
+            PauseMenu::pauseMenu->ViewOptions();
+            if (c.scene == "main") New_BagManager::instance->OpenBag();
+            Frames(2);
         }
         int checked = 0;
         for (auto* text : engine::FindObjectsOfType<engine::ui::Text>(true)) {
@@ -67,7 +74,7 @@ protected:
 TEST_F(SceneTexts, EveryTextOfEverySceneIsInTheChosenLanguage) {
     AcceptPrivacyBefore();
     Settings::DeleteKey(scenes::kPrivacyAcceptedKey);  // so the consent panel is walked too
-    const SceneCase cases[] = {{"health", 2}, {"title", 2}, {"viewer", 5}};
+    const SceneCase cases[] = {{"health", 2}, {"title", 2}, {"viewer", 5}, {"main 1", 1}, {"main", 1}};
     for (const auto& c : cases)
         for (const char* language : {"zh", "en"}) {
             Restart();
