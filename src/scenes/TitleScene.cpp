@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Host.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "host/ButtonMgr.h"
@@ -17,6 +18,7 @@
 #include "regiongate/locationblocker/GameController.h"
 #include "scenes/HostKit.h"
 #include "scenes/UiKit.h"
+#include "ui/LocalizationManager.h"
 #include "ui/MusicManager.h"
 #include "ui/TitleScreenManager.h"
 
@@ -96,17 +98,23 @@ GameObject* MakeStartOverTip(GameObject* canvas, const std::string& name, const 
     return tip.panel;
 }
 
+// A mode's button, and beside it a continue button once that mode has been played.
+void MakeModeRow(GameObject* canvas, const std::string& name, const std::string& key, float y, bool started,
+                 std::function<void()> start, std::function<void()> resume, Ref<GameObject>& continueButton) {
+    Button(canvas, name, key, {0.5f, 0.5f}, {started ? -80.0f : 0.0f, y}, {started ? 300.0f : 460.0f, 70}, std::move(start));
+    if (!started) return;
+    continueButton = Button(canvas, name + "_Co", "title.continueShort", {0.5f, 0.5f}, {160, y}, {140, 70}, std::move(resume))
+                         ->gameObject();
+}
+
 void MakeModeButtons(GameObject* canvas, GameObject* dialogs, TitleScreenManager* m) {
     using engine::Settings;
-    Button(canvas, "ShengCun", "title.survival", {0.5f, 0.5f}, {-90, 50}, {300, 70}, Call(m, [](TitleScreenManager& t) { t.ShengCunTipShow(true); }));
-    Button(canvas, "ChuangZao", "title.creative", {0.5f, 0.5f}, {-90, -35}, {300, 70}, Call(m, [](TitleScreenManager& t) { t.ShengCunTipShow(false); }));
-    auto* goOnS = Button(canvas, "ShengCun_Co", "title.continueShort", {0.5f, 0.5f}, {150, 50}, {160, 70}, Call(m, [](TitleScreenManager& t) { t.LoadGame(); }));
-    auto* goOnC = Button(canvas, "ChuangZao_Co", "title.continueShort", {0.5f, 0.5f}, {150, -35}, {160, 70}, Call(m, [](TitleScreenManager& t) { t.LoadGame1(); }));
-    // A mode never started has nothing to continue.
-    goOnS->gameObject()->SetActive(Settings::HasKey("HadStartShengCun"));
-    goOnC->gameObject()->SetActive(Settings::HasKey("HadStartChuangZao"));
-    m->ShengCun_CoBtn = goOnS->gameObject();
-    m->ChuangZao_CoBtn = goOnC->gameObject();
+    MakeModeRow(canvas, "ShengCun", "title.survival", 50, Settings::HasKey("HadStartShengCun"),
+                Call(m, [](TitleScreenManager& t) { t.ShengCunTipShow(true); }), Call(m, [](TitleScreenManager& t) { t.LoadGame(); }),
+                m->ShengCun_CoBtn);
+    MakeModeRow(canvas, "ChuangZao", "title.creative", -35, Settings::HasKey("HadStartChuangZao"),
+                Call(m, [](TitleScreenManager& t) { t.ShengCunTipShow(false); }),
+                Call(m, [](TitleScreenManager& t) { t.LoadGame1(); }), m->ChuangZao_CoBtn);
     m->ShengCunTip = MakeStartOverTip(dialogs, "ShengCunTip", "title.startOverSurvival", m, &TitleScreenManager::NewGame, &TitleScreenManager::LoadGame);
     m->ChuangZaoTip = MakeStartOverTip(dialogs, "ChuangZaoTip", "title.startOverCreative", m, &TitleScreenManager::NewGame1, &TitleScreenManager::LoadGame1);
 }
@@ -118,7 +126,9 @@ GameObject* MakeRegionPanel(GameObject* canvas) {
         auto* t = ui::MakeText(region.sheet, "", {0.5f, 1}, at, size, fontSize, TextAnchor::UpperCenter);
         return t;
     };
-    auto* status = ui::Localized(text({0, -72}, {640, 36}, 26), "region.idle");
+    // The panel writes its own states here; this is only the first line.
+    auto* status = text({0, -72}, {640, 36}, 26);
+    status->text = Localize("region.idle");
     auto* city = text({0, -112}, {640, 32}, 24);
     auto* result = text({0, -150}, {640, 160}, 20);
     auto* back = ui::MakeImage(region.sheet, "Progress", "textures/ui/bar_back", {0.5f, 1}, {0, -320}, {520, 18});
@@ -256,18 +266,24 @@ void MakeHostButtons(GameObject* canvas, TitleScreenManager* m, const PrivacyWin
         BTN kind;
         const char* key;
     };
-    // Across the top right; a hidden one leaves its place empty.
-    const Kind row[] = {{BTN::REWARD, "host.reward"}, {BTN::ORDER, "host.order"}, {BTN::MOREGAME, "host.moreGame"},
-                        {BTN::KEFU, "host.kefu"},     {BTN::YINSI, "host.privacy"}, {BTN::LANG, "host.lang"},
+    const Kind row[] = {{BTN::YINSI, "host.privacy"}, {BTN::KEFU, "host.kefu"},        {BTN::MOREGAME, "host.moreGame"},
+                        {BTN::REWARD, "host.reward"},  {BTN::ORDER, "host.order"},      {BTN::LANG, "host.lang"},
                         {BTN::INSTALL, "host.install"}, {BTN::NATIVEICON, "host.nativeIcon"}};
-    float x = -20;
+    // In a row beside the age badge; the row closes up over the hidden ones.
+    auto* rowObject = eui::CreateUIObject("HostButtons", canvas);
+    ui::Place(rowObject, {0, 1}, {130, -20}, {1130, 52});
+    rowObject->AddComponent<eui::GridLayoutGroup>([](eui::GridLayoutGroup& g) {
+        g.cellSize = {150, 52};
+        g.spacing = {10, 0};
+        g.constraint = eui::GridLayoutGroup::Constraint::FixedRowCount;
+        g.constraintCount = 1;
+    });
     eui::Button* privacy = nullptr;
     eui::Button* lang = nullptr;
     for (const auto& k : row) {
-        auto* b = HostButton(canvas, k.kind, k.key, {1, 1}, {x, -20}, {150, 52});
+        auto* b = HostButton(rowObject, k.kind, k.key, {0, 1}, {0, 0}, {150, 52});
         if (k.kind == BTN::YINSI) privacy = b;
         if (k.kind == BTN::LANG) lang = b;
-        x -= 160;
     }
     lang->onClick.AddListener(ButtonMgr::changeLang);
     // The age rating, a picture in the top left corner.

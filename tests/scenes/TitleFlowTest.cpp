@@ -139,7 +139,13 @@ TEST_F(TitleFlow, TheRegionCheckOpensFromTheOptionsAndNeverStopsPlay) {
     Click("Options/Sheet/Region");
     ASSERT_NE(At("RegionCheck"), nullptr);
     Click("RegionCheck/Sheet/Validate");
-    Frames(30);  // every service refuses at once: the check fails, the panel says so
+    // Every service refuses: after its retries the check fails, and the panel says so.
+    bool failed = false;
+    for (int i = 0; i < 600 && !failed; ++i) {
+        Frames(1);
+        for (auto* t : VisibleTexts()) failed = failed || t->text == "验证失败";
+    }
+    EXPECT_TRUE(failed);
     Click("RegionCheck/Sheet/Close");
     Click("Options/Sheet/Back");
     Click("ChuangZao");
