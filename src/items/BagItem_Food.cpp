@@ -7,6 +7,7 @@
 #include "survival/New_PlayerManager.h"
 #include "survival/PlayerInfoExtensions.h"
 #include "ui/LocalizationManager.h"
+#include "ui/SoundManager.h"
 
 void BagItem_Food::Use(bool isQuickBar) {
     engine::Debug::Log("使用食物" + itemName);
@@ -17,6 +18,7 @@ void BagItem_Food::Use(bool isQuickBar) {
     if (!info) return;
     auto self = shared_from_this();  // the entry may leave its list below
     player->curSatiety += info->satiety;
+    if (SoundManager::SOUND_MANAGER) SoundManager::SOUND_MANAGER->PlayAudio("eat");
     PlayerInfoExtensions::OnDamage(*player, -static_cast<int>(info->health));
     if (player->curSatiety > player->maxSatiety) player->curSatiety = player->maxSatiety;
     if (PlayerInfoExtensions::GetCurrentBlood(*player) > player->_blood) PlayerInfoExtensions::SetBool(*player, player->_blood);

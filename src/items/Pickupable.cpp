@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
 #include "items/New_BagManager.h"
+#include "ui/SoundManager.h"
 
 namespace {
 bool IsPlayer(engine::Collider* other) { return other && other->gameObject()->CompareTag("Player"); }
@@ -59,5 +60,7 @@ void Pickupable::OnTriggerStay(engine::Collider* other) {
     }
     engine::Debug::Log("Picked up " + itemName);
     New_BagManager* bag = New_BagManager::instance.get();
-    if (bag && bag->AddItem(bag->CreatBagItem(itemName, 1))) engine::Destroy(gameObject());
+    if (!bag || !bag->AddItem(bag->CreatBagItem(itemName, 1))) return;
+    if (SoundManager::SOUND_MANAGER) SoundManager::SOUND_MANAGER->PlayAudio("pickup", 0.4f);
+    engine::Destroy(gameObject());
 }

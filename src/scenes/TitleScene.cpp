@@ -16,10 +16,12 @@
 #include "host/yinsi.h"
 #include "regiongate/compat2019/SimpleValidationUI.h"
 #include "regiongate/locationblocker/GameController.h"
+#include "scenes/GameSceneKit.h"
 #include "scenes/HostKit.h"
 #include "scenes/UiKit.h"
 #include "ui/LocalizationManager.h"
 #include "ui/MusicManager.h"
+#include "ui/SoundManager.h"
 #include "ui/TitleScreenManager.h"
 
 namespace scenes {
@@ -314,6 +316,7 @@ void BuildTitleScene() {
     EnsureRewardNode();
     GameObject::Create("GameController")->AddComponent<locationblocker::GameController>();
     MakeMusic();
+    GameObject::Create("SoundManager")->AddComponent<SoundManager>([](SoundManager& s) { s.clips = AllSounds(); });
     auto* manager = GameObject::Create("TitleScreenManager")->AddComponent<TitleScreenManager>();
 
     GameObject* canvas = ui::MakeCanvas("Canvas");

@@ -7,6 +7,7 @@
 #include "ui/SaveFailedNotice.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationText.h"
+#include "ui/SoundManager.h"
 
 namespace scenes::ui {
 
@@ -63,6 +64,9 @@ eui::Button* MakeButton(GameObject* parent, const std::string& name, const std::
     auto* image = MakeImage(parent, name, "textures/ui/button", anchor, position, size);
     image->type = eui::Image::Type::Sliced;
     auto* button = image->gameObject()->AddComponent<eui::Button>();
+    button->onClick.AddListener([] {
+        if (SoundManager::SOUND_MANAGER) SoundManager::SOUND_MANAGER->PlayAudio("click", 0.4f);
+    });
     if (onClick) button->onClick.AddListener(std::move(onClick));
     if (!label.empty()) {
         auto* text = MakeText(image->gameObject(), label, {0.5f, 0.5f}, {0, 0}, size, 22, eui::TextAnchor::MiddleCenter);

@@ -121,6 +121,7 @@ TEST_F(TitleFlow, TheMusicOptionSwitchesEverySoundAndShowsTheCurrentState) {
     Load("title");
     Frames(1);
     Click("OptionsButton");
+    EXPECT_NE(GameObject::Find("SoundManager")->transform()->Find("click"), nullptr) << "a press clicks";
     EXPECT_EQ(Settings::GetInt("music"), 1);
     EXPECT_NE(At("Options/Sheet/MusicOn"), nullptr);
     Click("Options/Sheet/MusicOn");
