@@ -208,7 +208,8 @@ void MakeRecipeList(GameObject* sheet, New_BagManager& bag, New_Synthesis& craft
     for (const auto& recipe : craft.recipeList) {
         if (recipe.itemType != type) continue;
         std::string name = recipe.recipeName;
-        auto* button = ui::MakeButton(list, "Recipe", "", {0, 1}, {(n % 6) * 84.0f, -(n / 6) * 84.0f}, {76, 76},
+        // Named as the guided tips look for it: the recipe followed by "UI".
+        auto* button = ui::MakeButton(list, name + "UI", "", {0, 1}, {(n % 6) * 84.0f, -(n / 6) * 84.0f}, {76, 76},
                                       On(&craft, [name](New_Synthesis& c) { c.SwitchOneRecipe(name); }));
         auto* icon = ui::MakeImage(button->gameObject(), "Icon", "", {0.5f, 0.5f}, {0, 0}, {58, 58});
         auto info = bag.GetItemInform(name);
