@@ -52,6 +52,9 @@ void TipMask::ShowTip(glm::vec2 screenPos, float radius, const std::string& tip,
             case FingerPlace::Top: p.y += fingerSize.y + panel.y / 2 + 50; break;
             case FingerPlace::Bottom: p.y -= fingerSize.y + panel.y / 2 + 50; break;
         }
+        // Kept whole on the screen: a control at an edge would push its text off it.
+        glm::vec2 screen(engine::Screen::width, engine::Screen::height), half = panel / 2.0f;
+        p = glm::clamp(p, half, glm::max(half, screen - half));
         tipUI->transform()->setPosition({p, 0});
     }
     if (btn && callback) btn->onClick.AddListener(std::move(callback));

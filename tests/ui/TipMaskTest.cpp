@@ -86,6 +86,8 @@ TEST_F(TipMaskTest, ShowTipPutsTheFingerAtTheHoleTheTextBesideItAndATapCallsBack
     EXPECT_EQ(label->text, "注意你的生命值！");
     tap->onClick.Invoke();
     EXPECT_EQ(called, 1) << "each ShowTip replaces the earlier tap action";
+    mask->ShowTip({100, 1900}, 100, "注意你的生命值！", TipMask::FingerPlace::Top);  // a control at the top edge
+    EXPECT_EQ(glm::vec2(panel->transform()->position()), glm::vec2(150, 1920 - 40)) << "the text stays on the screen";
 }
 
 TEST_F(TipMaskTest, OutsideACanvasItSaysSoAndStaysDark) {
