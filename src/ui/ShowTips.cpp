@@ -72,7 +72,7 @@ void ShowTips::Update() {
         PlayTip("Hp", kHp.key, Place::Right, 100, nullptr, Localize(kHp.textKey));
         PlayTip("Satiety", kSatiety.key, Place::Right, 100, nullptr, Localize(kSatiety.textKey));
         PlayTip("Mission", kMission.key, Place::Right, 100, nullptr, Localize(kMission.textKey));
-        if (CheckSynthesizableItem()) {
+        if (Pending(kOpenBag.key) && CheckSynthesizableItem()) {
             auto openBag = [] {
                 if (!Survival()) return;
                 if (auto* button = engine::GameObject::Find("OpenBag"))
@@ -82,18 +82,19 @@ void ShowTips::Update() {
         }
     }
     if (Active("BagPanel") && Survival()) {
-        if (auto recipe = CheckSynthesizableItem())
+        if (auto recipe = CheckSynthesizableItem(); recipe && !Shown(kCanCraftKey + *recipe))
             StartRoutine(PlayTipWait(*recipe + "UI", kCanCraftKey + *recipe, Place::Right, 100,
                                      FormatText(Localize("tip.canCraft"), {LocalizeItem(*recipe)})));
-        if (engine::GameObject* slot = WoodSwordSlot())
+        if (engine::GameObject* slot = Pending(kEquip.key) ? WoodSwordSlot() : nullptr)
             PlayTip(slot, kEquip.key, Place::Bottom, 50, nullptr, Localize(kEquip.textKey));
     }
-    if (timer >= kNightWarningSeconds) StartRoutine(PlayTipWait("Time", kNight.key, Place::Right, 100, Localize(kNight.textKey)));
+    if (timer >= kNightWarningSeconds && !Shown(kNight.key))
+        StartRoutine(PlayTipWait("Time", kNight.key, Place::Right, 100, Localize(kNight.textKey)));
 }
 
 void ShowTips::PlayTip(const std::string& tipName, const std::string& tips, Place place, float radius,
                        std::function<void()> callback, const std::string& text) {
-    if (IsPlay(tips) || (tipMask && tipMask->IsShowing())) return;
+    if (!Pending(tips)) return;
     engine::GameObject* target = engine::GameObject::Find(tipName);
     if (!target) {
         engine::Debug::LogWarning("没有找到UI元素: " + tipName + "，跳过提示");
@@ -104,9 +105,21 @@ void ShowTips::PlayTip(const std::string& tipName, const std::string& tips, Plac
 
 void ShowTips::PlayTip(engine::GameObject* target, const std::string& tips, Place place, float radius,
                        std::function<void()> callback, const std::string& text) {
-    if (IsPlay(tips) || (tipMask && tipMask->IsShowing()) || !target) return;
+    if (!target || !Pending(tips)) return;
     Show(target, tips, place, radius, std::move(callback), text);
 }
+
+bool ShowTips::Shown(const std::string& tips) {
+    if (shownRevision_ != engine::Settings::Revision()) {
+        shown_.clear();
+        shownRevision_ = engine::Settings::Revision();
+    }
+    auto [it, asked] = shown_.try_emplace(tips, false);
+    if (asked) it->second = IsPlay(tips);
+    return it->second;
+}
+
+bool ShowTips::Pending(const std::string& tips) { return !(tipMask && tipMask->IsShowing()) && !Shown(tips); }
 
 void ShowTips::Show(engine::GameObject* target, const std::string& tips, Place place, float radius,
                     std::function<void()> callback, const std::string& text) {

@@ -4,7 +4,9 @@
 // settings store (1 once shown); what the player reads is the text in the current language.
 #include <functional>
 #include <optional>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -37,6 +39,13 @@ public:
     static std::optional<std::string> CheckSynthesizableItem();
 
 private:
+    // IsPlay of each tip asked so far, kept until the settings change: asked every frame.
+    std::unordered_map<std::string, bool> shown_;
+    uint64_t shownRevision_ = 0;
+
+    bool Shown(const std::string& tips);
+    // Not shown yet, and no other tip in the way.
+    bool Pending(const std::string& tips);
     engine::Routine PlayTipWait(std::string tipName, std::string tips, TipMask::FingerPlace place, float radius,
                                 std::string text);
     engine::Routine AutoHide(std::function<void()> callback);

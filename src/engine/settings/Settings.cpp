@@ -17,6 +17,7 @@ struct State {
     std::mutex mutex;
     std::unique_ptr<SettingsDatabase> db;
     bool fileBacked = false;
+    uint64_t revision = 0;
     // Why this run's changes cannot reach the disk; Problem::None while they can.
     SettingsDatabase::Failure notSaving;
 };
@@ -134,6 +135,15 @@ Result WithStore(Result fallback, Operation&& operation) {
     return operation(*db);
 }
 
+// Runs one change on the store in use (under its lock), counted whether or not it takes.
+template <class Operation>
+bool Change(Operation&& operation) {
+    return WithStore(false, [&](SettingsDatabase& db) {
+        ++TheState().revision;
+        return operation(db);
+    });
+}
+
 template <class T>
 T Read(const std::string& key, const T& defaultValue) {
     return WithStore(defaultValue, [&](SettingsDatabase& db) {
@@ -147,6 +157,7 @@ T Read(const std::string& key, const T& defaultValue) {
 bool Settings::Open(const std::filesystem::path& dataDir) {
     State& state = TheState();
     std::lock_guard lock(state.mutex);
+    ++state.revision;
     state.db.reset();
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
@@ -160,6 +171,7 @@ bool Settings::Open(const std::filesystem::path& dataDir) {
 void Settings::Close() {
     State& state = TheState();
     std::lock_guard lock(state.mutex);
+    ++state.revision;
     state.db.reset();
     state.fileBacked = false;
     state.notSaving = {};
@@ -186,20 +198,26 @@ std::optional<Settings::StoredText> Settings::GetText(const std::string& key) {
 }
 
 bool Settings::SetInt(const std::string& key, int value) {
-    return WithStore(false, [&](SettingsDatabase& db) { return db.Set(key, value); });
+    return Change([&](SettingsDatabase& db) { return db.Set(key, value); });
 }
 bool Settings::SetFloat(const std::string& key, float value) {
-    return WithStore(false, [&](SettingsDatabase& db) { return db.Set(key, value); });
+    return Change([&](SettingsDatabase& db) { return db.Set(key, value); });
 }
 bool Settings::SetString(const std::string& key, const std::string& value) {
-    return WithStore(false, [&](SettingsDatabase& db) { return db.Set(key, value); });
+    return Change([&](SettingsDatabase& db) { return db.Set(key, value); });
 }
 bool Settings::DeleteKey(const std::string& key) {
-    return WithStore(false, [&](SettingsDatabase& db) { return db.Delete(key); });
+    return Change([&](SettingsDatabase& db) { return db.Delete(key); });
 }
 bool Settings::DeleteAll() {
-    return WithStore(false, [](SettingsDatabase& db) { return db.DeleteAll(); });
+    return Change([](SettingsDatabase& db) { return db.DeleteAll(); });
 }
+uint64_t Settings::Revision() {
+    State& state = TheState();
+    std::lock_guard lock(state.mutex);
+    return state.revision;
+}
+
 bool Settings::Save() {
     if (IsNotSaving()) return false;
     return WithStore(false, [](SettingsDatabase& db) { return db.Flush(); });

@@ -3,6 +3,7 @@
 // "settings.db" in the data folder. Changes are visible at once and reach the disk
 // at Save (or Close); a crash loses at most the changes since then, never part of a
 // value. Used before Open, the store is a private in-memory one.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ public:
     static bool SetString(const std::string& key, const std::string& value);
     static bool DeleteKey(const std::string& key);
     static bool DeleteAll();
+    // Moves on with every change (and at Open and Close), so that a reader may keep what it
+    // read until it moves.
+    static uint64_t Revision();
 
     // Writes every change so far to disk. False (and logged) when it cannot, and always
     // while IsNotSaving.
