@@ -10,9 +10,32 @@
 
 namespace engine {
 
+namespace {
+
+// Every camera alive: looking for cameras, several times a frame, passes over the many objects
+// that hold none without asking each of their components.
+std::vector<const Camera*>& Living() {
+    static std::vector<const Camera*> cameras;
+    return cameras;
+}
+
+bool HoldsCamera(const GameObject& obj) {
+    return std::ranges::any_of(Living(), [&](const Camera* c) { return c->gameObject() == &obj; });
+}
+
+}  // namespace
+
+Camera::Camera() { Living().push_back(this); }
+
+Camera::~Camera() { std::erase(Living(), this); }
+
 std::vector<Camera*> Camera::allCameras() {
-    auto cams = FindObjectsOfType<Camera>();
-    std::erase_if(cams, [](Camera* c) { return !c->enabled(); });
+    std::vector<Camera*> cams;
+    for (auto& obj : Runtime::current().objects()) {
+        if (!HoldsCamera(*obj) || obj->destroyRequested() || !obj->activeInHierarchy()) continue;
+        for (Camera* c : obj->GetComponents<Camera>())
+            if (c->enabled()) cams.push_back(c);
+    }
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return cams;
 }

@@ -183,4 +183,24 @@ TEST_F(RenderSystemTest, CamerasDrawInDepthOrderAndAScreenshotWithoutAWindowIsAF
     EXPECT_TRUE(log.Contains(LogLevel::Error, "No screenshot without a window"));
 }
 
+TEST_F(RenderSystemTest, TheMainCameraFollowsCamerasBeingDisabledDeactivatedDestroyedAndAdded) {
+    auto* other = GameObject::Create("other")->AddComponent<Camera>();
+    camera->setEnabled(false);
+    EXPECT_EQ(Camera::main(), other);
+    camera->setEnabled(true);
+    EXPECT_EQ(Camera::main(), camera);
+    camera->gameObject()->SetActive(false);
+    EXPECT_EQ(Camera::main(), other);
+    camera->gameObject()->SetActive(true);
+    Destroy(camera->gameObject());
+    EXPECT_EQ(Camera::main(), other);  // from the request on, not from the end of the frame
+    Frame();
+    EXPECT_EQ(Camera::allCameras(), std::vector<Camera*>{other});
+    Destroy(other);
+    Frame();
+    EXPECT_EQ(Camera::main(), nullptr);
+    auto* later = GameObject::Create("later")->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), later);
+}
+
 }  // namespace
