@@ -100,7 +100,8 @@ int RunGame(const CommandLine& cmd) {
     Window::setMain(window.get());
     Runtime runtime;
     runtime.quitHooks.push_back([] { Settings::Close(); });
-    runtime.saveHooks.push_back([] { Settings::Save(); });
+    // Off the frame; the quit's Close waits for it and commits the rest.
+    runtime.saveHooks.push_back([] { Settings::SaveInBackground(); });
     runtime.autosaveInterval = kAutosaveSeconds;
     // A window on screen gets the real keyboard, mouse and touches; headless runs are scripted.
     bool onScreen = Window::main() && !cmd.headless;

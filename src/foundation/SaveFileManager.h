@@ -36,6 +36,20 @@ public:
         }
     }
 
+    // As Save, for a save point in play: obj (the caller's copy) is serialised and stored by the
+    // store's next save, which Settings::SaveInBackground makes off the frame; its failure comes
+    // from Settings::TakeBackgroundFailure. False when the record may not be replaced now.
+    static bool SaveLater(T obj) {
+        if constexpr (!engine::json::Record<T>) {
+            throw NotSerializable();
+        } else {
+            const std::string key = Key();
+            if (!MayReplace(key)) return false;
+            engine::Settings::SetStringLater(key, [obj = std::move(obj)] { return engine::json::ToJson(obj); });
+            return true;
+        }
+    }
+
     // Why the last Save failed, for the player.
     static engine::Settings::Failure LastFailure() { return LastSaveFailure(); }
 

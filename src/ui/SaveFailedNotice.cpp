@@ -37,6 +37,7 @@ void SaveFailedNotice::Start() {
 }
 
 void SaveFailedNotice::Update() {
+    if (auto failure = engine::Settings::TakeBackgroundFailure()) Show(*failure);
     if (panel && panel->activeSelf() && engine::Time::unscaledTime >= hideAt_) panel->SetActive(false);
     // Carried into another scene, it goes once a newer notice has taken over.
     if (keptAcrossScenes_ && instance.get() != this && !(panel && panel->activeSelf()))

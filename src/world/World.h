@@ -115,6 +115,8 @@ public:
     // The record of this game mode, read once at creation and written at quit.
     void LoadWorld();
     void SaveWorld();
+    // What a save stores now: the world's settings and a copy of the grid.
+    WorldData SaveRecord();
     void GenerateNewWorld();
     void NewWorldGen();
     // Moves to the next graphics mode and re-creates every chunk with its material.

@@ -99,7 +99,7 @@ void World::LoadWorld() {
     currentWorldData.map = {};
 }
 
-void World::SaveWorld() {
+WorldData World::SaveRecord() {
     if (PauseMenu* menu = ScenePauseMenu()) {
         currentWorldData.music = menu->music;
         currentWorldData.invertMouse = menu->invertMouse;
@@ -109,14 +109,21 @@ void World::SaveWorld() {
         currentWorldData.curHotbarSlot = io->currentSlot;
     }
     currentWorldData.gMode = gMode;
-    if (world) currentWorldData.map = world->cells();
-    if (!SaveFileManager<WorldData>::Save(currentWorldData)) SaveFailedNotice::Show(SaveFileManager<WorldData>::LastFailure());
-    currentWorldData.map = {};  // the grid holds the cells; no second copy lives on
+    WorldData record = currentWorldData;  // the grid holds the cells; only the record keeps a copy
+    if (world) record.map = world->cells();
+    return record;
+}
+
+void World::SaveWorld() {
+    if (!SaveFileManager<WorldData>::Save(SaveRecord())) SaveFailedNotice::Show(SaveFileManager<WorldData>::LastFailure());
 }
 
 void World::OnSave() {
     // A world still being generated is not saved: it would come back half made, for good.
-    if (worldInitialized) SaveWorld();
+    if (!worldInitialized) return;
+    // The frame only copies the grid; the record is written by the store's next save.
+    if (!SaveFileManager<WorldData>::SaveLater(SaveRecord()))
+        SaveFailedNotice::Show(SaveFileManager<WorldData>::LastFailure());
 }
 
 void World::GenerateNewWorld() { Invoke("NewWorldGen", 0.2f, [this] { NewWorldGen(); }); }

@@ -11,8 +11,16 @@
 namespace scenetest {
 namespace {
 
-using AutosaveSceneTest = GameScene;
 using FrameWork::Manager::SaveFileManager;
+
+// Save points end as the program's do: the store saves in the background.
+class AutosaveSceneTest : public GameScene {
+protected:
+    void SetUp() override {
+        GameScene::SetUp();
+        runtime->saveHooks.push_back([] { engine::Settings::SaveInBackground(); });
+    }
+};
 
 TEST_F(AutosaveSceneTest, AnAutosaveInCreativeKeepsTheWorldWithoutAQuit) {
     Load("main 1");
@@ -21,6 +29,7 @@ TEST_F(AutosaveSceneTest, AnAutosaveInCreativeKeepsTheWorldWithoutAQuit) {
     ASSERT_FALSE(SaveFileManager<WorldData>::Load().has_value());
     runtime->autosaveInterval = 10;  // the program's five minutes, shortened
     Frames(10 * 30);
+    engine::Settings::Save();  // waits for the background save
     auto saved = SaveFileManager<WorldData>::Load();
     ASSERT_TRUE(saved.has_value()) << "saved after the interval of play, still playing";
     EXPECT_EQ(saved->map(100, 41, 100), 21);
@@ -38,6 +47,7 @@ TEST_F(AutosaveSceneTest, GoingToTheBackgroundInSurvivalKeepsTheWorldThePlayerAn
     engine::Settings::DeleteKey("Js_BagItems");
     input->GoToBackground();
     Frames(1);
+    engine::Settings::Save();  // waits for the background save
     EXPECT_NEAR(engine::Settings::GetFloat("PlayerSatiety"), 42.5f, 0.05f) << "less what one frame drains";
     std::string bag = engine::Settings::GetString("Js_QuickBarItems") + engine::Settings::GetString("Js_BagItems");
     EXPECT_NE(bag.find("木头"), std::string::npos) << bag;

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
+// The settings store's writer thread logs too.
+std::mutex& LogMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 std::vector<LogCapture*>& Captures() {
     static std::vector<LogCapture*> captures;
     return captures;
@@ -23,13 +29,20 @@ void Debug::LogWarning(const std::string& message) { Write(LogLevel::Warning, me
 void Debug::LogError(const std::string& message) { Write(LogLevel::Error, message); }
 
 void Debug::Write(LogLevel level, const std::string& message) {
+    std::lock_guard lock(LogMutex());
     for (LogCapture* c : Captures()) c->entries_.push_back({level, message});
     if (level < printLevel) return;
     std::fprintf(stderr, "[%s] %s\n", LevelName(level), message.c_str());
 }
 
-LogCapture::LogCapture() { Captures().push_back(this); }
-LogCapture::~LogCapture() { std::erase(Captures(), this); }
+LogCapture::LogCapture() {
+    std::lock_guard lock(LogMutex());
+    Captures().push_back(this);
+}
+LogCapture::~LogCapture() {
+    std::lock_guard lock(LogMutex());
+    std::erase(Captures(), this);
+}
 
 bool LogCapture::Contains(const std::string& text) const {
     return std::any_of(entries_.begin(), entries_.end(),

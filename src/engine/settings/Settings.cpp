@@ -1,9 +1,17 @@
 #include "engine/settings/Settings.h"
 
+#include <atomic>
+#include <cstdint>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/Debug.h"
 #include "engine/settings/SettingsDatabase.h"
@@ -13,18 +21,60 @@ namespace {
 constexpr const char* kFileName = "settings.db";
 constexpr const char* kInMemory = ":memory:";
 
+using Problem = SettingsDatabase::Problem;
+using Failure = SettingsDatabase::Failure;
+using Later = std::map<std::string, std::function<std::string()>>;
+
+// What a key holds, for the reads a frame makes every frame: they must not wait while a
+// background save holds the store. A text is only marked, not kept (a world is megabytes).
+struct Text {};
+using Cached = std::variant<std::monostate, int, float, Text>;  // monostate: absent
+
 struct State {
-    std::mutex mutex;
+    std::mutex mutex;  // the database and notSaving; the writer holds it while it stores
     std::unique_ptr<SettingsDatabase> db;
     bool fileBacked = false;
-    uint64_t revision = 0;
     // Why this run's changes cannot reach the disk; Problem::None while they can.
-    SettingsDatabase::Failure notSaving;
+    Failure notSaving;
+    // Read every frame: atomic, so that it never waits for the store's lock.
+    std::atomic<uint64_t> revision = 0;
+
+    // Changed only while mutex is held too, so it agrees with the database.
+    std::mutex cacheMutex;
+    std::unordered_map<std::string, Cached> cache;
+
+    // Taken by the callers' thread only, never by the writer, so joining it under this lock is safe.
+    std::mutex front;
+    Later later;                   // made and stored at the next save
+    std::thread writer;            // the background save, while joinable
+    std::set<std::string> writing; // the keys it stores
+
+    std::mutex resultMutex;
+    std::optional<Failure> backgroundFailure;
+
+    // A program that ends without Close still lets the write finish rather than abort.
+    ~State() {
+        if (writer.joinable()) writer.join();
+    }
 };
 
 State& TheState() {
     static State state;
     return state;
+}
+
+// The caller holds state.front.
+void JoinWriter(State& state) {
+    if (state.writer.joinable()) state.writer.join();
+    state.writing.clear();
+}
+
+// Waits for the background save when it stores key, so that a newer change is not overwritten.
+void WaitIfWriting(const std::string& key) {
+    State& state = TheState();
+    std::lock_guard front(state.front);
+    if (state.writing.count(key) != 0) JoinWriter(state);
+    state.later.erase(key);  // a direct change is newer than a value still to be made
 }
 
 std::unique_ptr<SettingsDatabase> OpenInMemory() {
@@ -71,8 +121,6 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path& aside) 
     }
     return true;
 }
-
-using Problem = SettingsDatabase::Problem;
 
 struct Opened {
     std::unique_ptr<SettingsDatabase> db;  // null: the in-memory store starts on first use
@@ -135,30 +183,123 @@ Result WithStore(Result fallback, Operation&& operation) {
     return operation(*db);
 }
 
-// Runs one change on the store in use (under its lock), counted whether or not it takes.
-template <class Operation>
-bool Change(Operation&& operation) {
-    return WithStore(false, [&](SettingsDatabase& db) {
-        ++TheState().revision;
-        return operation(db);
+Cached ToCached(const std::optional<SettingsDatabase::Value>& value) {
+    if (!value) return std::monostate{};
+    if (const int* i = std::get_if<int>(&*value)) return *i;
+    if (const float* f = std::get_if<float>(&*value)) return *f;
+    return Text{};
+}
+
+std::optional<Cached> CacheFind(const std::string& key) {
+    State& state = TheState();
+    std::lock_guard lock(state.cacheMutex);
+    auto it = state.cache.find(key);
+    if (it == state.cache.end()) return std::nullopt;
+    return it->second;
+}
+
+// The callers hold state.mutex.
+void CachePut(const std::string& key, Cached value) {
+    State& state = TheState();
+    std::lock_guard lock(state.cacheMutex);
+    state.cache[key] = value;
+}
+void CacheClear() {
+    State& state = TheState();
+    std::lock_guard lock(state.cacheMutex);
+    state.cache.clear();
+}
+
+// A value that exists but cannot be read counts as present, as HasKey says.
+Cached ReadCached(SettingsDatabase& db, const std::string& key) {
+    if (!db.Has(key)) return std::monostate{};
+    auto value = db.Get(key);
+    return value ? ToCached(value) : Cached{Text{}};
+}
+
+// Ints, floats and presence come from the cache, so only a first read of a key can wait for a
+// background save; a miss reads the store and fills the cache.
+Cached Lookup(const std::string& key) {
+    if (auto hit = CacheFind(key)) return *hit;
+    return WithStore(Cached{}, [&](SettingsDatabase& db) {
+        Cached found = ReadCached(db, key);
+        CachePut(key, found);
+        return found;
     });
 }
 
 template <class T>
 T Read(const std::string& key, const T& defaultValue) {
-    return WithStore(defaultValue, [&](SettingsDatabase& db) {
-        auto value = db.Get(key);
-        if (!value || !std::holds_alternative<T>(*value)) return defaultValue;
-        return std::get<T>(std::move(*value));
+    Cached found = Lookup(key);
+    return std::holds_alternative<T>(found) ? std::get<T>(found) : defaultValue;
+}
+
+// Runs a change under the store; a failed one may have rolled back earlier changes, so the
+// cache starts afresh.
+template <class Change>
+bool Write(const std::string& key, Cached after, Change&& change) {
+    WaitIfWriting(key);
+    return WithStore(false, [&](SettingsDatabase& db) {
+        ++TheState().revision;  // counted whether or not it takes
+        bool ok = change(db);
+        if (ok) CachePut(key, after);
+        else CacheClear();
+        return ok;
     });
+}
+
+std::optional<Failure> StoreAndCommit(SettingsDatabase& db, const std::vector<std::pair<std::string, std::string>>& texts,
+                                      const Failure& notSaving) {
+    for (const auto& [key, text] : texts) {
+        ++TheState().revision;
+        if (db.Set(key, text)) {
+            CachePut(key, Text{});
+            continue;
+        }
+        CacheClear();
+        return db.LastFailure();
+    }
+    if (notSaving.problem != Problem::None) return notSaving;
+    if (db.Flush()) return std::nullopt;
+    CacheClear();
+    return db.LastFailure();
+}
+
+// Makes the later values (outside the store's lock: it is the slow part), stores them and
+// commits. The failure, if any.
+std::optional<Failure> SaveLater(const Later& later) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    try {
+        for (const auto& [key, make] : later) texts.emplace_back(key, make());
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Settings: a value to save could not be made: ") + e.what());
+        return Failure{Problem::Other, e.what()};
+    }
+    State& state = TheState();
+    std::lock_guard lock(state.mutex);
+    SettingsDatabase* db = Db(state);
+    if (db == nullptr) return Failure{Problem::Other, "there is no settings store"};
+    return StoreAndCommit(*db, texts, state.notSaving);
+}
+
+// Waits for the background save, then makes, stores and commits what is still to be made, here.
+std::optional<Failure> FinishSaving() {
+    State& state = TheState();
+    std::lock_guard front(state.front);
+    JoinWriter(state);
+    Later later = std::exchange(state.later, {});
+    if (later.empty()) return std::nullopt;
+    return SaveLater(later);
 }
 }  // namespace
 
 bool Settings::Open(const std::filesystem::path& dataDir) {
+    FinishSaving();
     State& state = TheState();
     std::lock_guard lock(state.mutex);
     ++state.revision;
     state.db.reset();
+    CacheClear();
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     Opened opened = OpenSettingsFile(dataDir / kFileName);
@@ -169,10 +310,12 @@ bool Settings::Open(const std::filesystem::path& dataDir) {
 }
 
 void Settings::Close() {
+    FinishSaving();
     State& state = TheState();
     std::lock_guard lock(state.mutex);
     ++state.revision;
     state.db.reset();
+    CacheClear();
     state.fileBacked = false;
     state.notSaving = {};
 }
@@ -183,14 +326,16 @@ bool Settings::IsOpen() {
     return state.fileBacked;
 }
 
-bool Settings::HasKey(const std::string& key) {
-    return WithStore(false, [&](SettingsDatabase& db) { return db.Has(key); });
-}
+bool Settings::HasKey(const std::string& key) { return !std::holds_alternative<std::monostate>(Lookup(key)); }
 
 int Settings::GetInt(const std::string& key, int defaultValue) { return Read(key, defaultValue); }
 float Settings::GetFloat(const std::string& key, float defaultValue) { return Read(key, defaultValue); }
 std::string Settings::GetString(const std::string& key, const std::string& defaultValue) {
-    return Read(key, defaultValue);
+    return WithStore(defaultValue, [&](SettingsDatabase& db) {
+        auto value = db.Get(key);
+        if (!value || !std::holds_alternative<std::string>(*value)) return defaultValue;
+        return std::get<std::string>(std::move(*value));
+    });
 }
 
 std::optional<Settings::StoredText> Settings::GetText(const std::string& key) {
@@ -198,29 +343,71 @@ std::optional<Settings::StoredText> Settings::GetText(const std::string& key) {
 }
 
 bool Settings::SetInt(const std::string& key, int value) {
-    return Change([&](SettingsDatabase& db) { return db.Set(key, value); });
+    return Write(key, value, [&](SettingsDatabase& db) { return db.Set(key, value); });
 }
 bool Settings::SetFloat(const std::string& key, float value) {
-    return Change([&](SettingsDatabase& db) { return db.Set(key, value); });
+    return Write(key, value, [&](SettingsDatabase& db) { return db.Set(key, value); });
 }
 bool Settings::SetString(const std::string& key, const std::string& value) {
-    return Change([&](SettingsDatabase& db) { return db.Set(key, value); });
+    return Write(key, Text{}, [&](SettingsDatabase& db) { return db.Set(key, value); });
 }
 bool Settings::DeleteKey(const std::string& key) {
-    return Change([&](SettingsDatabase& db) { return db.Delete(key); });
+    return Write(key, std::monostate{}, [&](SettingsDatabase& db) { return db.Delete(key); });
 }
 bool Settings::DeleteAll() {
-    return Change([](SettingsDatabase& db) { return db.DeleteAll(); });
-}
-uint64_t Settings::Revision() {
     State& state = TheState();
-    std::lock_guard lock(state.mutex);
-    return state.revision;
+    {
+        std::lock_guard front(state.front);
+        JoinWriter(state);
+        state.later.clear();
+    }
+    return WithStore(false, [](SettingsDatabase& db) {
+        ++TheState().revision;
+        CacheClear();
+        return db.DeleteAll();
+    });
+}
+
+uint64_t Settings::Revision() { return TheState().revision; }
+
+void Settings::SetStringLater(const std::string& key, std::function<std::string()> make) {
+    State& state = TheState();
+    std::lock_guard front(state.front);
+    state.later[key] = std::move(make);
 }
 
 bool Settings::Save() {
-    if (IsNotSaving()) return false;
-    return WithStore(false, [](SettingsDatabase& db) { return db.Flush(); });
+    State& state = TheState();
+    std::lock_guard front(state.front);
+    JoinWriter(state);
+    return !SaveLater(std::exchange(state.later, {})).has_value();
+}
+
+void Settings::SaveInBackground() {
+    State& state = TheState();
+    std::lock_guard front(state.front);
+    JoinWriter(state);
+    auto later = std::make_shared<Later>(std::exchange(state.later, {}));
+    for (const auto& entry : *later) state.writing.insert(entry.first);
+    auto write = [later] {
+        auto failure = SaveLater(*later);
+        if (!failure) return;
+        State& s = TheState();
+        std::lock_guard lock(s.resultMutex);
+        s.backgroundFailure = std::move(failure);
+    };
+    try {
+        state.writer = std::thread(write);
+    } catch (const std::system_error& e) {
+        Debug::LogWarning(std::string("Settings: no writer thread (") + e.what() + "); saving now");
+        write();
+    }
+}
+
+std::optional<Settings::Failure> Settings::TakeBackgroundFailure() {
+    State& state = TheState();
+    std::lock_guard lock(state.resultMutex);
+    return std::exchange(state.backgroundFailure, std::nullopt);
 }
 
 bool Settings::IsNotSaving() {

@@ -5,6 +5,7 @@
 // value. Used before Open, the store is a private in-memory one.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ namespace engine {
 
 class Settings {
 public:
+    using Problem = SettingsDatabase::Problem;
+    using Failure = SettingsDatabase::Failure;
+
     // Opens (or creates) dataDir/settings.db, closing any store open before. A file
     // that is not a usable database is logged, moved aside to settings.db.bad-<time>
     // and replaced by an empty one. A file this user may not write (permissions, a
@@ -48,16 +52,25 @@ public:
     // read until it moves.
     static uint64_t Revision();
 
-    // Writes every change so far to disk. False (and logged) when it cannot, and always
-    // while IsNotSaving.
+    // For a large text that is slow to make (a world record): `make` runs at the next Save or
+    // SaveInBackground, and what it returns is stored under key before that save commits. Until
+    // then the key reads as it did. `make` must own what it reads: it may run on another thread.
+    static void SetStringLater(const std::string& key, std::function<std::string()> make);
+
+    // Writes every change so far to disk, waiting first for a background save. False (and
+    // logged) when it cannot, and always while IsNotSaving.
     static bool Save();
+    // As Save, on the store's writer thread: returns at once. A later Save, SaveInBackground,
+    // Close or Open, and a change to a key it is writing, wait for it; ints, floats and whether a
+    // key exists read without waiting. Its failure comes from TakeBackgroundFailure.
+    static void SaveInBackground();
+    // Why the last background save failed, once it has ended; asked again, nothing. Never waits.
+    static std::optional<Failure> TakeBackgroundFailure();
     // True when Open could not get a file it may write: changes last only this run.
     static bool IsNotSaving();
     // Why the last change or Save failed, or why nothing is saved this run: its kind, for a
     // message in the player's language, and in words ("the disk is full"); none and empty
     // while nothing went wrong.
-    using Problem = SettingsDatabase::Problem;
-    using Failure = SettingsDatabase::Failure;
     static Failure LastFailure();
     static std::string LastError();
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -457,6 +458,115 @@ TEST_F(SettingsTest, ASaveThatCannotBeWrittenFailsAndSaysWhy) {
     ASSERT_TRUE(Settings::Open(dir));
     EXPECT_EQ(Settings::GetString("small"), "kept");
     EXPECT_FALSE(Settings::HasKey("large"));
+}
+
+// What another connection reads under key: only what has been committed.
+std::optional<std::string> CommittedText(const fs::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> text;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* row = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &row, nullptr);
+        sqlite3_bind_text(row, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (row && sqlite3_step(row) == SQLITE_ROW)
+            text.emplace(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                         static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+        sqlite3_finalize(row);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+TEST_F(SettingsTest, ABackgroundSaveCommitsWithoutAnotherCall) {
+    ASSERT_TRUE(Settings::Open(dir));
+    Settings::SetInt("small", 7);
+    const std::string world(3 << 20, 'w');
+    Settings::SetStringLater("world", [world] { return world; });
+    EXPECT_FALSE(Settings::HasKey("world")) << "made and stored only by the save";
+    Settings::SaveInBackground();
+    EXPECT_EQ(Settings::GetInt("small"), 7);
+    // Nothing else commits here: another connection sees the record only if the writer did.
+    std::optional<std::string> seen;
+    for (int tries = 0; tries < 12000 && seen != world; ++tries) {
+        seen = CommittedText(File(), "world");
+        if (seen != world) usleep(5000);
+    }
+    EXPECT_TRUE(seen == world) << (seen ? "a different value of " + std::to_string(seen->size()) + " bytes" : "absent");
+    EXPECT_TRUE(CommittedText(File(), "small").has_value()) << "the direct change rides on the same commit";
+    EXPECT_TRUE(Settings::HasKey("world"));
+    EXPECT_FALSE(Settings::TakeBackgroundFailure().has_value());
+}
+
+TEST_F(SettingsTest, ClosingDuringABackgroundSaveEndsWithTheNewestRecordWhole) {
+    ASSERT_TRUE(Settings::Open(dir));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Settings::SetStringLater("world", [released] {
+        released.wait();
+        return std::string(2 << 20, 'a');
+    });
+    Settings::SaveInBackground();  // its record is still being made
+    Settings::SetStringLater("world", [] { return std::string(2 << 20, 'b'); });
+    release.set_value();
+    Settings::Close();  // as at quit
+    ASSERT_TRUE(Settings::Open(dir));
+    EXPECT_TRUE(Settings::GetString("world") == std::string(2 << 20, 'b'));
+}
+
+TEST_F(SettingsTest, AProcessEndingDuringABackgroundSaveKeepsOneWholeRecord) {
+    const fs::path folder = dir;
+    const std::string before(1 << 20, 'a'), after(4 << 20, 'b');
+    InChildThatDies([folder, before, after] {
+        Settings::Open(folder);
+        Settings::SetString("world", before);
+        Settings::Save();
+        Settings::SetStringLater("world", [after] { return after; });
+        Settings::SaveInBackground();  // the process ends while it writes
+    });
+    ASSERT_TRUE(Settings::Open(dir));
+    const std::string stored = Settings::GetString("world");
+    EXPECT_TRUE(stored == before || stored == after) << stored.size() << " bytes";
+}
+
+struct BackgroundFault {
+    const char* name;
+    std::function<std::string()> make;
+    bool limitFileSize;
+};
+
+TEST_F(SettingsTest, AFailedBackgroundSaveIsReportedOnce) {
+    const BackgroundFault faults[] = {
+        {"the disk takes no more", [] { return std::string(1 << 20, 'x'); }, true},
+        {"the record cannot be made", []() -> std::string { throw std::runtime_error("no record"); }, false},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const fs::path folder = dir;
+        std::string report = InChild(false, [folder, &fault](std::string& out) {
+            Settings::Open(folder);
+            Settings::SetString("small", "kept");
+            Settings::Save();
+            if (fault.limitFileSize) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{64 * 1024, 64 * 1024};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            Settings::SetStringLater("large", fault.make);
+            Settings::SaveInBackground();
+            Settings::Save();  // waits for it
+            auto failure = Settings::TakeBackgroundFailure();
+            out += Finding("failed", failure ? "1" : "0");
+            out += Finding("why", failure ? failure->text : "");
+            out += Finding("again", Settings::TakeBackgroundFailure() ? "1" : "0");
+        });
+        EXPECT_NE(report.find("failed=1\n"), std::string::npos) << report;
+        EXPECT_EQ(report.find("why=\n"), std::string::npos) << "no reason given: " << report;
+        EXPECT_NE(report.find("again=0\n"), std::string::npos) << report;
+        ASSERT_TRUE(Settings::Open(dir));
+        EXPECT_EQ(Settings::GetString("small"), "kept");
+        EXPECT_FALSE(Settings::HasKey("large"));
+        Settings::Close();
+    }
 }
 
 }  // namespace
