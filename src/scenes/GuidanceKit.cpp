@@ -4,6 +4,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "items/New_BagManager.h"
+#include "items/New_Synthesis.h"
 #include "scenes/UiKit.h"
 #include "ui/Mission.h"
 #include "ui/ShowTips.h"
@@ -36,7 +37,7 @@ void MakeMissionPanel(GameObject* hud, const New_BagManager& bag) {
     });
 }
 
-void MakeTips() {
+void MakeTips(New_Synthesis* crafting) {
     GameObject* canvas = ui::MakeCanvas("TipCanvas", 50);
     auto* veil = eui::CreateUIObject("TipMask", canvas);
     ui::Stretch(veil);
@@ -57,7 +58,10 @@ void MakeTips() {
         m.tipUI = panel->gameObject();
         m.text = text;
     });
-    GameObject::Create("ShowTips")->AddComponent<ShowTips>([mask](ShowTips& s) { s.tipMask = mask; });
+    GameObject::Create("ShowTips")->AddComponent<ShowTips>([mask, crafting](ShowTips& s) {
+        s.tipMask = mask;
+        s.synthesis = crafting;
+    });
 }
 
 }  // namespace scenes

@@ -437,7 +437,7 @@ void MakeHud(GameBase& base) {
     });
     ui::MakeSaveFailedNotice();
     MakeMissionPanel(hud, bag);
-    MakeTips();
+    MakeTips(craft->GetComponentInChildren<New_Synthesis>(true));
 }
 
 // The survival items: the catalogue, the hand, the drops.

@@ -57,8 +57,8 @@ glm::vec2 ShowTips::GetUIScreenPosition(engine::GameObject* uiElement) {
     return rt ? glm::vec2(rt->transform()->position()) : glm::vec2(0);
 }
 
-std::optional<std::string> ShowTips::CheckSynthesizableItem() {
-    auto* crafting = engine::FindObjectOfType<New_Synthesis>();
+std::optional<std::string> ShowTips::CheckSynthesizableItem() const {
+    New_Synthesis* crafting = synthesis ? synthesis.get() : engine::FindObjectOfType<New_Synthesis>();
     if (!crafting) return std::nullopt;
     for (const auto& recipe : crafting->recipeList)
         if (crafting->CanSynthesis(recipe.recipeName)) return recipe.recipeName;
@@ -81,13 +81,14 @@ void ShowTips::Update() {
             PlayTip("OpenBag", kOpenBag.key, Place::Top, 50, openBag, Localize(kOpenBag.textKey));
         }
     }
-    if (Active("BagPanel") && Survival()) {
-        if (auto recipe = CheckSynthesizableItem(); recipe && !Shown(kCanCraftKey + *recipe))
-            StartRoutine(PlayTipWait(*recipe + "UI", kCanCraftKey + *recipe, Place::Right, 100,
-                                     FormatText(Localize("tip.canCraft"), {LocalizeItem(*recipe)})));
-        if (engine::GameObject* slot = Pending(kEquip.key) ? WoodSwordSlot() : nullptr)
-            PlayTip(slot, kEquip.key, Place::Bottom, 50, nullptr, Localize(kEquip.textKey));
-    }
+    if (!Survival()) return;
+    // The recipe buttons sit on the crafting panel, and only the open tab's are shown.
+    if (auto recipe = Active("Craft") ? CheckSynthesizableItem() : std::nullopt;
+        recipe && !Shown(kCanCraftKey + *recipe) && Active((*recipe + "UI").c_str()))
+        StartRoutine(PlayTipWait(*recipe + "UI", kCanCraftKey + *recipe, Place::Right, 100,
+                                 FormatText(Localize("tip.canCraft"), {LocalizeItem(*recipe)})));
+    if (engine::GameObject* slot = Active("BagPanel") && Pending(kEquip.key) ? WoodSwordSlot() : nullptr)
+        PlayTip(slot, kEquip.key, Place::Bottom, 50, nullptr, Localize(kEquip.textKey));
     if (timer >= kNightWarningSeconds && !Shown(kNight.key))
         StartRoutine(PlayTipWait("Time", kNight.key, Place::Right, 100, Localize(kNight.textKey)));
 }

@@ -15,12 +15,17 @@
 #include "engine/core/GameObject.h"
 #include "ui/TipMask.h"
 
+class New_Synthesis;
+
 class ShowTips : public engine::Component {
 public:
     static constexpr float kAutoHideSeconds = 10;
     static constexpr float kNightWarningSeconds = 450;
 
     engine::Ref<TipMask> tipMask;
+    // The crafting list, set by the scene: its panel is hidden most of the time, and a hidden
+    // object is not found by type.
+    engine::Ref<New_Synthesis> synthesis;
     float timer = 0;
 
     void Update() override;
@@ -35,8 +40,8 @@ public:
     // `recipeNames`).
     static void MarkAllShown(const std::vector<std::string>& recipeNames);
     static glm::vec2 GetUIScreenPosition(engine::GameObject* uiElement);
-    // The first recipe of the active crafting panel that the quick bar and bag can pay for.
-    static std::optional<std::string> CheckSynthesizableItem();
+    // The first recipe of the crafting list that the quick bar and bag can pay for.
+    std::optional<std::string> CheckSynthesizableItem() const;
 
 private:
     // IsPlay of each tip asked so far, kept until the settings change: asked every frame.

@@ -127,5 +127,31 @@ TEST_F(Guidance, EachTipShowsOnceAtItsTargetAndAgainWhenItsKeyIsDeleted) {
     EXPECT_EQ(TipText(), "注意你的生命值！");
 }
 
+TEST_F(Guidance, WoodForASwordPointsAtTheBagAndThenAtTheSwordOnTheCraftingPanel) {
+    for (const char* seen : {"使用摇杆控制角色移动", "注意你的生命值！", "注意你的体力值！", "完成任务更好生存下去！"})
+        Settings::SetInt(seen, 1);
+    StartSurvival();
+    Frames(2);
+    EXPECT_FALSE(Veil().IsShowing()) << "nothing to craft yet";
+
+    Give("木头", 3);
+    Frames(2);
+    ASSERT_TRUE(Veil().IsShowing()) << "the crafting panel is hidden, yet its recipes are watched";
+    EXPECT_EQ(TipText(), "点击这里可以打开背包");
+    EXPECT_EQ(glm::vec2(Veil().finger->transform()->position()), ShowTips::GetUIScreenPosition(GameObject::Find("OpenBag")));
+    Click(Veil().gameObject());
+    EXPECT_NE(GameObject::Find("BagPanel"), nullptr) << "the tip's tap opens the bag";
+    Frames(2);
+    EXPECT_FALSE(Veil().IsShowing()) << "the recipes are not on the bag panel";
+
+    GameObject::Find("BagPanel")->SetActive(false);
+    Click(GameObject::Find("CraftButton"));
+    Frames(2);
+    ASSERT_TRUE(Veil().IsShowing());
+    EXPECT_EQ(TipText(), "你现在可以合成木剑");
+    EXPECT_EQ(glm::vec2(Veil().finger->transform()->position()), ShowTips::GetUIScreenPosition(GameObject::Find("木剑UI")));
+    EXPECT_EQ(Settings::GetInt("你现在可以合成木剑"), 1);
+}
+
 }  // namespace
 }  // namespace scenetest
