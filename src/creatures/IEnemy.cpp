@@ -58,6 +58,12 @@ glm::ivec3 IEnemy::SettleOnGround(glm::ivec3 cell) {
     return cell;
 }
 
+glm::ivec3 IEnemy::StandingCell(glm::ivec3 cell) {
+    for (int i = 0; i < 10 && BlockAt(cell) != 0; ++i) ++cell.y;
+    for (int i = 0; i < 10 && BlockAt(cell - glm::ivec3(0, 1, 0)) == 0; ++i) --cell.y;
+    return cell;
+}
+
 void IEnemy::OnDamaged(bool angry) {
     if (angry && friendly) esacpeTimer = 3.0f;
     DamageEffect();
@@ -189,7 +195,7 @@ engine::Routine IEnemy::FindPathRoutine(glm::vec3 target) {
         co_return;
     }
     auto cellOf = [](glm::vec3 p) {
-        return SettleOnGround(AStar::GetPosition(glm::ceil(p) - glm::vec3(0.5f)));
+        return StandingCell(AStar::GetPosition(glm::ceil(p) - glm::vec3(0.5f)));
     };
     const glm::ivec3 start = cellOf(transform()->position()), goal = cellOf(target);
     co_await engine::NextFrame();

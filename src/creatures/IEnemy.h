@@ -100,6 +100,9 @@ public:
 
     // The cell `y - 10` up to `y + 9` of the first air block, or `y + 10` when all are solid.
     static glm::ivec3 SettleOnGround(glm::ivec3 cell);
+    // The air cell on the ground nearest to `cell` in its column, up out of solid blocks or down
+    // through air: where a body there stands, not a cave under it or the ground under a canopy.
+    static glm::ivec3 StandingCell(glm::ivec3 cell);
     // The player's object, looked up by name when the remembered one is gone.
     static engine::GameObject* FindPlayer();
     // The player's position, or the origin when there is no player.

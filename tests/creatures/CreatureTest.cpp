@@ -57,6 +57,16 @@ TEST_F(Creature, SettlingFindsTheFirstAirCellFromTenBelowUpToNineAbove) {
     EXPECT_EQ(IEnemy::SettleOnGround({10, 12, 10}).y, 22) << "all twenty solid: ten above";
 }
 
+TEST_F(Creature, AStandingCellIsTheAirOnTheNearestGroundOfItsColumn) {
+    // Grass fills y 0..4; a hollow at 2 and a canopy at 10..11 over the same column.
+    Fill({10, 2, 10}, {10, 2, 10}, BlockId::Air);
+    Fill({10, 10, 10}, {10, 11, 10}, BlockId::Stone);
+    EXPECT_EQ(IEnemy::StandingCell({10, 12, 10}).y, 12) << "on the canopy, not under it";
+    EXPECT_EQ(IEnemy::StandingCell({10, 9, 10}).y, 5) << "under the canopy, on the ground";
+    EXPECT_EQ(IEnemy::StandingCell({10, 4, 10}).y, 5) << "out of the ground, not into the hollow";
+    EXPECT_EQ(IEnemy::StandingCell({11, 8, 10}).y, 5) << "down through air";
+}
+
 TEST_F(Creature, ASpawnPlacesTheCreatureOnTheGroundNearThePlayer) {
     IEnemy::CreateEnemy(CreatureTemplate(true));
     Frames(1);

@@ -143,6 +143,29 @@ TEST_F(CreatureSceneTest, AtNightAMonsterChasesStrikesOnceASecondAndDiesToTapsLe
     EXPECT_TRUE(engine::FindObjectsOfType<Pickupable>().empty());
 }
 
+// A hollow under the player's feet (a cave, or the open space under a canopy) is not where the
+// player stands: the chase still ends next to the player, and the monster strikes.
+TEST_F(CreatureSceneTest, AMonsterStrikesAPlayerStandingOverACave) {
+    New_TimeManager::isDay = true;
+    StartPlaying("main");
+    StandOnOpenGround();
+    const glm::ivec3 feet = AStar::GetPosition(glm::ceil(Body().position()) - glm::vec3(0.5f));
+    for (int x = feet.x - 1; x <= feet.x + 1; ++x)
+        for (int z = feet.z - 1; z <= feet.z + 1; ++z)
+            for (int y = feet.y - 5; y <= feet.y - 4; ++y) World::currentWorld->TrySetBlock(x, y, z, 0);
+    engine::FindObjectOfType<New_TimeManager>()->currTime = 479;
+    IEnemy* monster = WaitForCreature(false, 90);
+    ASSERT_NE(monster, nullptr);
+    KeepOnly(monster);
+
+    monster->transform()->setPosition(GroundAhead(3));
+    monster->_statusMachine->ChangeStatus(monster->_statusMachine->currentStatus);
+    const int before = X::GetCurrentBlood(*New_PlayerManager::instance);
+    RunSeconds(5);
+    EXPECT_LT(X::GetCurrentBlood(*New_PlayerManager::instance), before) << "struck, not waiting in the cave";
+    EXPECT_LT(glm::distance(monster->transform()->position(), Body().position()), monster->attackDistance);
+}
+
 TEST_F(CreatureSceneTest, InCreativeAnimalsComeAndNothingHurtsThem) {
     New_TimeManager::isDay = true;
     StartPlaying("main 1");
