@@ -4,7 +4,7 @@
 
 void FixedJoystick::Start() {
     if (background)
-        joystickPosition = engine::ui::RectTransformUtility::WorldToScreenPoint(background->transform()->position());
+        joystickPosition = engine::ui::RectTransformUtility::WorldToScreenPoint(background->worldPosition());
 }
 
 void FixedJoystick::OnDrag(const engine::ui::PointerEventData& eventData) {

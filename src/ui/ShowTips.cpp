@@ -54,7 +54,7 @@ bool ShowTips::IsPlay(const std::string& tips) { return engine::Settings::GetInt
 
 glm::vec2 ShowTips::GetUIScreenPosition(engine::GameObject* uiElement) {
     auto* rt = uiElement ? uiElement->GetComponent<engine::ui::RectTransform>() : nullptr;
-    return rt ? glm::vec2(rt->transform()->position()) : glm::vec2(0);
+    return rt ? glm::vec2(rt->worldPosition()) : glm::vec2(0);
 }
 
 std::optional<std::string> ShowTips::CheckSynthesizableItem() const {

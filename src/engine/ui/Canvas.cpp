@@ -18,9 +18,11 @@ std::vector<Ref<Canvas>>& Registry() {
 }
 
 // Parents first: a rectangle's place depends on its parent's, and a grid places its cells.
+// Hidden subtrees are skipped; their rectangles catch up when shown or read.
 void LayOut(Transform* t) {
     if (auto* grid = t->gameObject()->GetComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled()) grid->Arrange();
     for (Transform* child : t->children()) {
+        if (!child->gameObject()->activeSelf()) continue;
         if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->Refresh();
         LayOut(child);
     }
@@ -58,6 +60,7 @@ Canvas* Canvas::rootCanvas() {
 
 void Canvas::Refresh() {
     if (!isRootCanvas()) return;
+    RectTransform::BeginPass();
     if (renderMode == RenderMode::WorldSpace) {
         LayOut(transform());
         return;

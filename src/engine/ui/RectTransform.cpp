@@ -26,6 +26,7 @@ glm::vec2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::Refresh() {
+    laidOut_ = pass_;
     if (!parentRect()) return;  // a root (a canvas) is placed by its owner
     glm::vec3 local = transform()->localPosition();
     glm::vec2 ref = AnchorReference();
@@ -35,7 +36,24 @@ void RectTransform::Refresh() {
     transform()->setLocalPosition(written_);
 }
 
+void RectTransform::OnEnable() {
+    if (stale()) Refresh();
+}
+
+void RectTransform::CatchUp() const {
+    if (gameObject()->activeInHierarchy() || !stale()) return;
+    if (RectTransform* p = parentRect()) p->CatchUp();
+    // Layout caches the placement its fields describe; reading it may fill the cache.
+    const_cast<RectTransform*>(this)->Refresh();
+}
+
+glm::vec3 RectTransform::worldPosition() const {
+    CatchUp();
+    return transform()->position();
+}
+
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
+    CatchUp();
     Rect r = rect();
     glm::mat4 m = transform()->localToWorldMatrix();
     auto world = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0, 1)); };

@@ -2,6 +2,7 @@
 // The rectangle of a UI object inside its parent's: anchors, pivot, anchored position, size.
 // Under an overlay canvas, world units are screen pixels with y up from the bottom.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -27,6 +28,8 @@ public:
     Rect rect() const;
     // World corners: bottom-left, top-left, top-right, bottom-right.
     std::array<glm::vec3, 4> GetWorldCorners() const;
+    // The pivot in world units; like the corners, right even for a hidden rectangle.
+    glm::vec3 worldPosition() const;
     // True when the world point lies inside the rectangle (rotation and scale included).
     bool ContainsWorldPoint(glm::vec2 point) const;
     // Keeps the anchors and sets sizeDelta so that the rectangle gets this size on one axis.
@@ -39,9 +42,20 @@ public:
     // moved directly since the last refresh (transform().setPosition), anchoredPosition is
     // taken from the transform instead, so both ways of placing a UI object work.
     void Refresh();
+    // Starts a layout pass. Passes skip hidden rectangles, which then stay stale until shown or read.
+    static void BeginPass() { ++pass_; }
+
+    void OnEnable() override;
 
 private:
     glm::vec2 AnchorReference() const;
+    bool stale() const { return laidOut_ != pass_; }
+    // Lays out a hidden rectangle, and its hidden ancestors first, as the passes it missed would have.
+    void CatchUp() const;
+
+    static inline uint64_t pass_ = 0;
+    // A rectangle made after the last pass missed none.
+    uint64_t laidOut_ = pass_;
     glm::vec3 written_{0};
     bool hasWritten_ = false;
 };

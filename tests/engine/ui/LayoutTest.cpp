@@ -157,3 +157,40 @@ TEST_F(UiScene, GridPlacesActiveChildrenInRowsFromTheTopLeft) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiScene, HiddenRectanglesFollowTheirParentWhenShownOrRead) {
+    // Marks pinned 10 units in from the top-right corner of a panel that moves and grows while they are hidden.
+    Image* panel = Box("panel", {200, 150}, {200, 100});
+    auto pin = [&](const char* name) {
+        auto* rt = Box(name, {0, 0}, {20, 20}, panel->gameObject())->rectTransform();
+        rt->anchorMin = rt->anchorMax = glm::vec2(1, 1);
+        rt->anchoredPosition = {-10, -10};
+        return rt;
+    };
+    RectTransform* read = pin("read");
+    RectTransform* shown = pin("shown");
+    RectTransform* dot = Box("dot", {0, 0}, {4, 4}, shown->gameObject())->rectTransform();
+    Frame();
+    read->gameObject()->SetActive(false);
+    shown->gameObject()->SetActive(false);
+    auto* moved = panel->rectTransform();
+    moved->anchoredPosition = {500, 400};
+    moved->sizeDelta = {300, 200};  // x 350..650, y 300..500
+    Frame();
+    Frame();
+    EXPECT_EQ(glm::vec2(read->worldPosition()), glm::vec2(640, 490));
+    auto corners = read->GetWorldCorners();
+    EXPECT_EQ(glm::vec2(corners[0]), glm::vec2(630, 480));
+    EXPECT_EQ(glm::vec2(corners[2]), glm::vec2(650, 500));
+    EXPECT_FALSE(read->gameObject()->activeInHierarchy());
+    shown->gameObject()->SetActive(true);
+    EXPECT_EQ(glm::vec2(shown->GetWorldCorners()[0]), glm::vec2(630, 480));
+    // The dot sits at the lower-left corner of its mark; a shown subtree is right even to plain transform reads.
+    EXPECT_EQ(glm::vec2(dot->transform()->position()), glm::vec2(630, 480));
+}
+
+}  // namespace
+}  // namespace uitest
