@@ -8,7 +8,6 @@
 #include <glm/vec3.hpp>
 
 #include "AStarReference.h"
-#include "engine/core/Random.h"
 #include "world/BlockGrid.h"
 #include "world/TerrainGenerator.h"
 
@@ -18,11 +17,7 @@ namespace astarbench {
 inline BlockGrid GeneratedWorld(int width, int height, int seed) {
     BlockGrid grid(width, height);
     TerrainGenerator gen(grid, seed, 0);
-    gen.GenerateWorld();
-    gen.SpawnOres();
-    gen.GenerateCaves();
-    engine::Random::InitState(seed);
-    gen.Plant();
+    gen.GenerateAll();
     return grid;
 }
 

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Random.h"
 #include "world/BlockGrid.h"
 #include "world/TerrainGenerator.h"
 
@@ -28,11 +27,7 @@ inline const BlockGrid& FinishedWorld(int widthChunks) {
     if (!slot) {
         slot = std::make_unique<BlockGrid>(widthChunks * kChunkSize, kHeightChunks * kChunkSize);
         TerrainGenerator gen(*slot, kSeed, 0);
-        gen.GenerateWorld();
-        gen.SpawnOres();
-        gen.GenerateCaves();
-        engine::Random::InitState(kSeed);
-        gen.Plant();
+        gen.GenerateAll();
     }
     return *slot;
 }

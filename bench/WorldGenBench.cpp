@@ -211,11 +211,7 @@ void BM_AllPasses_Real(benchmark::State& state) {
         state.ResumeTiming();
         watch.Start();
         TerrainGenerator gen(grid, kSeed, threads, &KernelsOf(lanes));
-        gen.GenerateWorld();
-        gen.SpawnOres();
-        gen.GenerateCaves();
-        engine::Random::InitState(kSeed);
-        gen.Plant();
+        gen.GenerateAll();
         watch.Stop();
     }
     if (!(grid == FinishedWorld(width))) state.SkipWithError("grid differs from the finished world");

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/platform/Debug.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -32,12 +31,8 @@ void ViewerWorld::Awake() {
 
 BlockGrid ViewerWorld::Generate(int widthChunks, int heightChunks, int seed) {
     BlockGrid grid(widthChunks * kChunk, heightChunks * kChunk);
-    engine::Random::InitState(seed);
     TerrainGenerator gen(grid, seed);
-    gen.GenerateWorld();
-    gen.SpawnOres();
-    gen.GenerateCaves();
-    gen.Plant();
+    gen.GenerateAll();
     return grid;
 }
 

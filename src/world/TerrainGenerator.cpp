@@ -105,6 +105,14 @@ void TerrainGenerator::GenerateCaves() {
     RunSlabs(kernels_.caves, job);
 }
 
+void TerrainGenerator::GenerateAll() {
+    GenerateWorld();
+    SpawnOres();
+    GenerateCaves();
+    Random::InitState(seed_);
+    Plant();
+}
+
 void TerrainGenerator::Plant() {
     for (int x = 0; x < grid_.width(); ++x) {
         for (int z = 0; z < grid_.width(); ++z) {

@@ -23,6 +23,9 @@ public:
     void GenerateCaves();
     // Trees, then grass and plants; draws from engine::Random.
     void Plant();
+    // Every pass in order, the vegetation drawing from the shared stream seeded with the world's
+    // seed: the finished world that seed always makes.
+    void GenerateAll();
 
     // A trunk of `height` logs on the root cell (x, y, z) and its crown of leaves.
     void PlantTreeAt(int x, int y, int z, int height);

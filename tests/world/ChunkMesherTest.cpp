@@ -181,11 +181,7 @@ TEST_F(ChunkMesherTest, UvsComeFromTheTopSideAndBottomTiles) {
 TEST(ChunkMesherWorld, GeneratedChunksMatchTheReferenceInEveryMode) {
     BlockGrid grid(64, 80);
     TerrainGenerator gen(grid, 2024, 0);
-    gen.GenerateWorld();
-    gen.SpawnOres();
-    gen.GenerateCaves();
-    engine::Random::InitState(2024);
-    gen.Plant();
+    gen.GenerateAll();
     grid.TrySetBlock(30, 70, 30, 133);  // a sprite in the air
     ChunkMesher mesher;
     ChunkMeshData mesh;

@@ -17,11 +17,7 @@ constexpr int kW = 48, kH = 80;
 BlockGrid Generate(int seed, int threads, int width = kW) {
     BlockGrid grid(width, kH);
     TerrainGenerator gen(grid, seed, threads);
-    gen.GenerateWorld();
-    gen.SpawnOres();
-    gen.GenerateCaves();
-    engine::Random::InitState(seed);
-    gen.Plant();
+    gen.GenerateAll();
     return grid;
 }
 

@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Random.h"
 #include "support/ProgramRun.h"
 #include "world/ChunkMesher.h"
 #include "world/Sha256.h"
@@ -75,12 +74,8 @@ TEST_F(WorldCommandsTest, GenWritesTheGridAndItsFingerprint) {
 // The four passes on the one-lane kernels, as the tool runs them.
 std::string OneLaneFingerprint(int seed, int widthChunks) {
     BlockGrid grid(widthChunks * 16, 80);
-    engine::Random::InitState(seed);
     TerrainGenerator gen(grid, seed, 1, &ScalarTerrainKernels());
-    gen.GenerateWorld();
-    gen.SpawnOres();
-    gen.GenerateCaves();
-    gen.Plant();
+    gen.GenerateAll();
     return Sha256Hex(grid.data(), grid.size());
 }
 

@@ -197,11 +197,7 @@ TEST_F(WorldTest, PassesRunByNameWithTheirCaptionsAndSpawnTheStartChunks) {
     // The same seed through the generator gives the grid the world must end with.
     BlockGrid expected(32, 80);
     TerrainGenerator gen(expected, world->s);
-    gen.GenerateWorld();
-    gen.SpawnOres();
-    gen.GenerateCaves();
-    engine::Random::InitState(world->s);
-    gen.Plant();
+    gen.GenerateAll();
     engine::Random::InitState(world->s);  // as the world left it
 
     std::vector<std::string> captions;
