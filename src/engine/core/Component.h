@@ -1,5 +1,7 @@
 #pragma once
 // Base of all behaviour attached to objects: lifecycle hooks, routines, delayed calls.
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -67,9 +69,15 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    enum FrameHook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllHooks = 7 };
+    template <class T>
+    static constexpr uint8_t HooksOf();
     // Awake unless done, then OnEnable when enabled on an active object and not going.
     void AwakeAndEnable();
     GameObject* owner_ = nullptr;
+    // The per-frame hooks the component's class defines: with a world of chunks, most
+    // components have none, and the frame loop passes them by.
+    uint8_t hooks_ = kAllHooks;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -84,4 +92,21 @@ private:
 template <class T>
 T* engine::Component::GetComponent() const {
     return owner_ ? owner_->GetComponent<T>() : nullptr;
+}
+
+namespace engine::detail {
+// Naming a hook through T gives a member of the class that last declared it; a hook that
+// cannot be named from here (declared private or protected) counts as defined.
+template <class T>
+concept InheritsFixedUpdate = std::same_as<decltype(&T::FixedUpdate), void (Component::*)()>;
+template <class T>
+concept InheritsUpdate = std::same_as<decltype(&T::Update), void (Component::*)()>;
+template <class T>
+concept InheritsLateUpdate = std::same_as<decltype(&T::LateUpdate), void (Component::*)()>;
+}  // namespace engine::detail
+
+template <class T>
+constexpr uint8_t engine::Component::HooksOf() {
+    return (detail::InheritsFixedUpdate<T> ? 0 : kFixedUpdate) | (detail::InheritsUpdate<T> ? 0 : kUpdate) |
+           (detail::InheritsLateUpdate<T> ? 0 : kLateUpdate);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Contain.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneVersion.h"
 
 namespace engine {
 
@@ -28,6 +29,7 @@ void GameObject::SetActive(bool value) {
     if (active_ == value) return;
     bool wasActive = activeInHierarchy();
     active_ = value;
+    SceneVersion::Bump();
     bool nowActive = activeInHierarchy();
     if (wasActive == nowActive) return;
     if (nowActive) {
@@ -69,6 +71,9 @@ void GameObject::Attach(std::shared_ptr<Component> c, const std::function<void(C
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    hooks_ |= raw->hooks_;
+    startPending_ = true;
+    SceneVersion::Bump();
     if (init) init(*raw);
     if (!activeInHierarchy()) return;
     Runtime& rt = Runtime::current();

@@ -68,6 +68,10 @@ private:
 
     std::shared_ptr<Transform> transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    // Every hook any component has had here: the frame loop passes objects without the one it calls.
+    uint8_t hooks_ = 0;
+    // False only while every component here has started.
+    bool startPending_ = false;
     bool active_ = true;
     bool persistent_ = false;
     bool destroyRequested_ = false;

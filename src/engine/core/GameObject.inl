@@ -2,6 +2,7 @@
 // Template members of GameObject.
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneVersion.h"
 
 namespace engine {
 
@@ -10,6 +11,7 @@ T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_shared<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    raw->hooks_ = Component::HooksOf<T>();
     Attach(std::move(c), nullptr);
     return raw;
 }
@@ -20,6 +22,7 @@ T* GameObject::AddComponent(Init&& init) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_shared<T>();
     T* raw = c.get();
+    raw->hooks_ = Component::HooksOf<T>();
     Attach(std::move(c), [&init](Component& comp) { init(static_cast<T&>(comp)); });
     return raw;
 }
@@ -68,24 +71,39 @@ T* GameObject::GetComponentInParent() const {
     return nullptr;
 }
 
+namespace detail {
+// The scan behind FindObjectsOfType, kept until the scene changes: the renderer and the game
+// ask for the same kinds every frame, and a world of chunks makes every scan long.
+template <class T>
+const std::vector<T*>& ObjectsOfType(bool includeInactive) {
+    struct Found {
+        uint64_t version = 0;
+        std::vector<T*> list;
+    };
+    static Found found[2];
+    const auto& objects = Runtime::current().objects();  // may make a runtime, which is a change
+    Found& f = found[includeInactive ? 1 : 0];
+    if (f.version == SceneVersion::now()) return f.list;
+    f.list.clear();
+    for (auto& obj : objects) {
+        if (obj->destroyRequested() || (!includeInactive && !obj->activeInHierarchy())) continue;
+        auto mine = obj->GetComponents<T>();
+        f.list.insert(f.list.end(), mine.begin(), mine.end());
+    }
+    f.version = SceneVersion::now();
+    return f.list;
+}
+}  // namespace detail
+
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
-    for (auto& obj : Runtime::current().objects()) {
-        if (obj->destroyRequested() || (!includeInactive && !obj->activeInHierarchy())) continue;
-        if (T* t = obj->GetComponent<T>()) return t;
-    }
-    return nullptr;
+    const auto& list = detail::ObjectsOfType<T>(includeInactive);
+    return list.empty() ? nullptr : list.front();
 }
 
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
-    std::vector<T*> out;
-    for (auto& obj : Runtime::current().objects()) {
-        if (obj->destroyRequested() || (!includeInactive && !obj->activeInHierarchy())) continue;
-        auto list = obj->GetComponents<T>();
-        out.insert(out.end(), list.begin(), list.end());
-    }
-    return out;
+    return detail::ObjectsOfType<T>(includeInactive);
 }
 
 }  // namespace engine

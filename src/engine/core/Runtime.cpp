@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Contain.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneVersion.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
@@ -26,6 +27,7 @@ std::unique_ptr<Runtime>& FallbackRuntime() {
 
 Runtime::Runtime() {
     LiveRuntimes().push_back(this);
+    SceneVersion::Bump();
     Time::Reset();
     Application::ResetQuit();
 }
@@ -33,6 +35,7 @@ Runtime::Runtime() {
 Runtime::~Runtime() {
     DestroyAllNow();
     std::erase(LiveRuntimes(), this);
+    SceneVersion::Bump();
 }
 
 Runtime& Runtime::current() {
@@ -62,12 +65,12 @@ void Runtime::Frame(float unscaledDt) {
     // 3. start, update, delayed calls, routines
     StartPhase();
     phase_ = Phase::Update;
-    ForEachLiveComponent("Update", [](Component* c) { c->Update(); });
+    ForEachLiveComponent(Component::kUpdate, "Update", [](Component* c) { c->Update(); });
     RunDelayedCalls();
     ForEachSystem("BeforeRoutines", [](EngineSystem& s) { s.BeforeRoutines(); });
     ResumeRoutines(Phase::Update);
     // 4. late update, then the 3D view and the interface
-    ForEachLiveComponent("LateUpdate", [](Component* c) { c->LateUpdate(); });
+    ForEachLiveComponent(Component::kLateUpdate, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     ForEachSystem("Render", [](EngineSystem& s) { s.Render(); });
     // 5. end of frame: routines, destruction, a pending scene load
     phase_ = Phase::EndOfFrame;
@@ -99,7 +102,7 @@ void Runtime::FixedSteps() {
         ++fixedSteps_;
         Time::fixedTime += Time::fixedDeltaTime;
         Time::deltaTime = Time::fixedDeltaTime;
-        ForEachLiveComponent("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+        ForEachLiveComponent(Component::kFixedUpdate, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         ForEachSystem("PhysicsStep", [](EngineSystem& s) { s.PhysicsStep(Time::fixedDeltaTime); });
         ResumeRoutines(Phase::Fixed);
     }
@@ -110,14 +113,17 @@ void Runtime::FixedSteps() {
 void Runtime::StartPhase() {
     // Start runs once, before a component's first update; components added now wait a frame.
     for (size_t i = 0, n = objects_.size(); i < n; ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o->startPending_ || o->destroyRequested_ || !o->activeInHierarchy()) continue;
         auto obj = objects_[i];
-        if (obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
         for (size_t j = 0, m = obj->components_.size(); j < m; ++j) {
             auto c = obj->components_[j];
             if (c->started_ || !c->awoken_ || !c->enabled_ || c->destroyRequested_) continue;
             c->started_ = true;
             Contained(*c, "Start", [&c] { c->Start(); });
         }
+        obj->startPending_ = std::any_of(obj->components_.begin(), obj->components_.end(),
+                                         [](const auto& c) { return !c->started_ && !c->destroyRequested_; });
     }
 }
 
@@ -143,15 +149,17 @@ void Runtime::ForEachAwokenComponent(const char* hook, F&& f) {
 }
 
 template <class F>
-void Runtime::ForEachLiveComponent(const char* hook, F&& f) {
+void Runtime::ForEachLiveComponent(uint8_t hook, const char* name, F&& f) {
     // Objects and components added during the walk are appended and skipped until they start.
     for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (!(o->hooks_ & hook) || o->destroyRequested_ || !o->activeInHierarchy()) continue;
         auto obj = objects_[i];
-        if (obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
         for (size_t j = 0; j < obj->components_.size(); ++j) {
+            if (!(obj->components_[j]->hooks_ & hook)) continue;
             auto c = obj->components_[j];
             if (!c->started_ || !c->enabled_ || c->destroyRequested_ || !obj->activeInHierarchy()) continue;
-            Contained(*c, hook, [&] { f(c.get()); });
+            Contained(*c, name, [&] { f(c.get()); });
         }
     }
 }
@@ -284,6 +292,7 @@ void Runtime::ResumeRoutines(Phase phase) {
 GameObject* Runtime::CreateObject(const std::string& name) {
     auto obj = std::make_shared<GameObject>(name);
     objects_.push_back(obj);
+    SceneVersion::Bump();
     return obj.get();
 }
 
@@ -305,12 +314,16 @@ Runtime::AwakeScope::~AwakeScope() {
 
 void Runtime::RequestDestroy(GameObject* obj, float delay) {
     pendingDestroy_.push_back({obj->weak_from_this(), obj, nullptr, Time::time + delay});
-    if (delay <= 0) obj->destroyRequested_ = true;
+    if (delay > 0) return;
+    obj->destroyRequested_ = true;
+    SceneVersion::Bump();
 }
 
 void Runtime::RequestDestroy(Component* c, float delay) {
     pendingDestroy_.push_back({c->weak_from_this(), nullptr, c, Time::time + delay});
-    if (delay <= 0) c->destroyRequested_ = true;
+    if (delay > 0) return;
+    c->destroyRequested_ = true;
+    SceneVersion::Bump();
 }
 
 void Runtime::DestroyPending() {
@@ -334,6 +347,7 @@ void Runtime::DestroyPending() {
 
 void Runtime::RetireComponent(Component* c) {
     c->destroyRequested_ = true;
+    SceneVersion::Bump();
     StopAllRoutines(c);
     CancelDelayedCalls(c, nullptr);
     if (c->onEnableCalled_) {
@@ -347,11 +361,13 @@ void Runtime::DestroyComponentNow(Component* c) {
     if (c->awoken_) Contained(*c, "OnDestroy", [c] { c->OnDestroy(); });
     GameObject* owner = c->gameObject();
     std::erase_if(owner->components_, [c](const auto& p) { return p.get() == c; });
+    SceneVersion::Bump();
 }
 
 void Runtime::DestroyObjectNow(GameObject* obj) {
     auto keep = std::static_pointer_cast<GameObject>(obj->shared_from_this());
     obj->destroyRequested_ = true;
+    SceneVersion::Bump();
     // Children go first, deepest first, so a parent sees its children already gone.
     for (Transform* child : std::vector<Transform*>(obj->transform()->children()))
         DestroyObjectNow(child->gameObject());
@@ -361,6 +377,7 @@ void Runtime::DestroyObjectNow(GameObject* obj) {
     obj->transform()->SetParent(nullptr, false);
     std::erase_if(objects_, [obj](const auto& p) { return p.get() == obj; });
     obj->components_.clear();
+    SceneVersion::Bump();
 }
 
 void Runtime::DestroyAllNow() {

@@ -1,6 +1,7 @@
 #pragma once
 // The frame loop: one readable Frame() that spells out the update order, plus the
 // registry of objects, routines, delayed calls, destruction and scene loads.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -134,8 +135,9 @@ private:
     // Each call is contained: one that throws is logged and the walk goes on.
     template <class F>
     void ForEachSystem(const char* hook, F&& f);
+    // Only the components whose class defines the hook, one of Component::FrameHook.
     template <class F>
-    void ForEachLiveComponent(const char* hook, F&& f);
+    void ForEachLiveComponent(uint8_t hook, const char* name, F&& f);
     // Every awoken component not going, active or not.
     template <class F>
     void ForEachAwokenComponent(const char* hook, F&& f);

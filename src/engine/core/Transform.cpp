@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneVersion.h"
 
 namespace engine {
 namespace {
@@ -116,6 +117,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    SceneVersion::Bump();  // whether it is active may follow the new parent
     if (!worldPositionStays) return;
     setPosition(pos);
     setRotation(rot);

@@ -188,6 +188,51 @@ TEST_F(LifecycleTest, LookUpsByNameTagAndType) {
     EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 2u);
 }
 
+// The frame loop calls only the hooks a class defines; these are the ways one can define them.
+struct Quiet : Component {};
+struct UpdatesInTheMiddle : Component {
+    void Update() override { g_calls.push_back("middle.Update"); }
+};
+struct InheritsUpdate : UpdatesInTheMiddle {
+    void LateUpdate() override { g_calls.push_back("leaf.LateUpdate"); }
+};
+struct PrivateHooks : Component {
+private:
+    void FixedUpdate() override { g_calls.push_back("private.FixedUpdate"); }
+};
+
+TEST_F(LifecycleTest, EveryDefinedHookIsCalledHoweverItIsDefined) {
+    auto* obj = GameObject::Create("a");
+    obj->AddComponent<Quiet>();
+    rt.Frame(0.02f);
+    obj->AddComponent<InheritsUpdate>();
+    obj->AddComponent<PrivateHooks>();
+    rt.Frame(0.02f);  // starts them
+    g_calls.clear();
+    rt.Frame(0.02f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"private.FixedUpdate", "middle.Update", "leaf.LateUpdate"}))
+        << "added to an object whose components had no hooks";
+}
+
+TEST_F(LifecycleTest, StartWaitsForAComponentToBeEnabledOnAnActiveObject) {
+    auto* obj = GameObject::Create("a");
+    auto* first = obj->AddComponent<Recorder>([](Recorder& r) { r.id = "first"; });
+    auto* second = obj->AddComponent<Recorder>([](Recorder& r) { r.id = "second"; });
+    second->setEnabled(false);
+    rt.Frame(0.01f);
+    EXPECT_TRUE(first->started());
+    EXPECT_FALSE(second->started());
+    obj->SetActive(false);
+    second->setEnabled(true);
+    rt.Frame(0.01f);
+    EXPECT_FALSE(second->started()) << "not on an inactive object";
+    obj->SetActive(true);
+    g_calls.clear();
+    rt.Frame(0.01f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"second.Start", "first.Update", "second.Update", "first.LateUpdate",
+                                                 "second.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, TimeScaleZeroStopsGameTimeAndFixedSteps) {
     GameObject::Create("a")->AddComponent<Recorder>();
     rt.Frame(0.02f);
