@@ -77,6 +77,52 @@ const uint8_t* RowView(const BlockGrid& grid, int x, int y, int z, int count, bo
 
 }  // namespace
 
+bool BlockGrid::InvisibleChunk(int cx, int cy, int cz, int chunkSize) const {
+    if (chunkSize <= 0) return true;
+    uint8_t* kept = KeptInvisibility(cx, cy, cz, chunkSize);
+    if (kept && *kept != kUnknown) return *kept == kInvisible;
+    const bool invisible = ScanInvisibleChunk(cx, cy, cz, chunkSize);
+    if (kept) *kept = invisible ? kInvisible : kVisible;
+    return invisible;
+}
+
+uint8_t* BlockGrid::KeptInvisibility(int cx, int cy, int cz, int chunkSize) const {
+    const auto across = static_cast<unsigned>((width_ + chunkSize - 1) / chunkSize);
+    const auto up = static_cast<unsigned>((height_ + chunkSize - 1) / chunkSize);
+    if (static_cast<unsigned>(cx) >= across || static_cast<unsigned>(cy) >= up || static_cast<unsigned>(cz) >= across)
+        return nullptr;
+    if (invisibilityChunk_ != chunkSize || invisibility_.empty()) {
+        invisibilityChunk_ = chunkSize;
+        chunksAcross_ = static_cast<int>(across);
+        chunksUp_ = static_cast<int>(up);
+        invisibility_.assign(static_cast<size_t>(across) * up * across, kUnknown);
+    }
+    return &invisibility_[(static_cast<size_t>(cx) * chunksUp_ + cy) * chunksAcross_ + cz];
+}
+
+void BlockGrid::ForgetInvisibilityAround(int x, int y, int z) {
+    if (invisibility_.empty()) return;
+    const int s = invisibilityChunk_;
+    auto forget = [&](int nx, int ny, int nz) {
+        if (!Contains(nx, ny, nz)) return;  // cells outside belong to no kept chunk
+        invisibility_[(static_cast<size_t>(nx / s) * chunksUp_ + ny / s) * chunksAcross_ + nz / s] = kUnknown;
+    };
+    forget(x, y, z);
+    forget(x - 1, y, z);
+    forget(x + 1, y, z);
+    forget(x, y - 1, z);
+    forget(x, y + 1, z);
+    forget(x, y, z - 1);
+    forget(x, y, z + 1);
+}
+
+bool BlockGrid::ScanInvisibleChunk(int cx, int cy, int cz, int chunkSize) const {
+    // The first cell alone settles busy chunks, before the bulk scan sets up its rows.
+    const int x = cx * chunkSize, y = cy * chunkSize, z = cz * chunkSize;
+    if (GetBlock(x, y, z) != 0 && !BlockIsObscured(x, y, z)) return false;
+    return NoCellVisibleIn(cx, cy, cz, chunkSize);
+}
+
 bool BlockGrid::NoCellVisibleIn(int cx, int cy, int cz, int chunkSize) const {
     // Row by row along z, sixteen cells at a time: a cell is visible when it is solid and
     // one of its six neighbours is air. The answer does not depend on the visiting order.

@@ -41,7 +41,9 @@ public:
     }
     // Stores the id when the cell lies in the grid; ignores it otherwise.
     void TrySetBlock(int x, int y, int z, uint8_t block) {
-        if (Contains(x, y, z)) cells_.Data()[Index(x, y, z)] = block;
+        if (!Contains(x, y, z)) return;
+        cells_.Data()[Index(x, y, z)] = block;
+        ForgetInvisibilityAround(x, y, z);
     }
 
     // All six face neighbours read non-zero.
@@ -53,19 +55,21 @@ public:
     bool BlockIsShadedAt(int x, int y, int z) const;
     // Highest y of a non-zero cell in column (x, z), or -1 when the column is empty or outside.
     int TopSolidY(int x, int z) const;
-    // No cell of chunk (cx, cy, cz) is both non-zero and next to a zero cell.
-    bool InvisibleChunk(int cx, int cy, int cz, int chunkSize) const {
-        if (chunkSize <= 0) return true;
-        // The first cell alone settles busy chunks, before the bulk scan sets up its rows.
-        const int x = cx * chunkSize, y = cy * chunkSize, z = cz * chunkSize;
-        if (GetBlock(x, y, z) != 0 && !BlockIsObscured(x, y, z)) return false;
-        return NoCellVisibleIn(cx, cy, cz, chunkSize);
-    }
+    // No cell of chunk (cx, cy, cz) is both non-zero and next to a zero cell. The answers for
+    // the grid's own chunks are kept until a write touches the chunk or a cell beside it: the
+    // streaming asks about every chunk in reach each time the player enters a new one.
+    // Not for concurrent callers.
+    bool InvisibleChunk(int cx, int cy, int cz, int chunkSize) const;
 
     // Copies cells (x, y, z .. z + count - 1) into out, applying the boundary rules.
     void ReadRow(int x, int y, int z, int count, uint8_t* out) const;
 
-    uint8_t* data() { return cells_.Data(); }
+    // Writable cells. The kept chunk answers are dropped, as any cell may change: write through
+    // the pointer before the next InvisibleChunk, or take it again.
+    uint8_t* data() {
+        invisibility_.clear();
+        return cells_.Data();
+    }
     const uint8_t* data() const { return cells_.Data(); }
     // The cells as the save record stores them (nested x, y, z).
     const Cells& cells() const { return cells_; }
@@ -73,10 +77,21 @@ public:
     friend bool operator==(const BlockGrid& a, const BlockGrid& b) { return a.cells_ == b.cells_; }
 
 private:
+    enum Invisibility : uint8_t { kUnknown, kVisible, kInvisible };
+    // InvisibleChunk's scan, without the kept answers.
+    bool ScanInvisibleChunk(int cx, int cy, int cz, int chunkSize) const;
     // InvisibleChunk's scan of every cell, sixteen at a time.
     bool NoCellVisibleIn(int cx, int cy, int cz, int chunkSize) const;
+    // The kept answer of a chunk of the grid, or null for chunks outside it.
+    uint8_t* KeptInvisibility(int cx, int cy, int cz, int chunkSize) const;
+    // A write to the cell changes what the chunks of it and of its six neighbours show.
+    void ForgetInvisibilityAround(int x, int y, int z);
 
     int width_ = 0;
     int height_ = 0;
     Cells cells_;
+    // Per chunk of invisibilityChunk_ cells, x outermost; empty when nothing is kept.
+    mutable std::vector<uint8_t> invisibility_;
+    mutable int invisibilityChunk_ = 0;
+    mutable int chunksAcross_ = 0, chunksUp_ = 0;
 };

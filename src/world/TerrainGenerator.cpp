@@ -154,18 +154,20 @@ void TerrainGenerator::PlantGrass() {
         float plantNoise;
     };
     std::vector<std::vector<GrassCell>> slabs(static_cast<size_t>(W));
+    const BlockGrid& grid = grid_;  // the workers only read
     ParallelFor(W, threads_, [&](int x) {
         auto& cells = slabs[static_cast<size_t>(x)];
         for (int y = kGrassMinY; y < H; ++y) {
-            const uint8_t* row = grid_.data() + grid_.Index(x, y, 0);
+            const uint8_t* row = grid.data() + grid.Index(x, y, 0);
             const uint8_t* above = y + 1 < H ? row + W : nullptr;
             for (int z = NextGrassCell(row, above, 0, W); z < W; z = NextGrassCell(row, above, z + 1, W))
                 cells.push_back({y, z, engine::PerlinNoise(SeededFloat(seed_, x) / 30.0f, SeededFloat(seed_, z) / 30.0f)});
         }
     });
+    uint8_t* cells = grid_.data();
     for (int x = 0; x < W; ++x) {
         for (const GrassCell& cell : slabs[static_cast<size_t>(x)]) {
-            uint8_t* row = grid_.data() + grid_.Index(x, cell.y, 0);
+            uint8_t* row = cells + grid_.Index(x, cell.y, 0);
             uint8_t* above = cell.y + 1 < H ? row + W : nullptr;
             const float p = cell.plantNoise;
             float r1 = Random::Range(0.0f, p * 200.0f + 30.0f);

@@ -1,5 +1,6 @@
-// The edges of the chunk scans: InvisibleChunk's answer from its first cell, and the column
-// tops of the mesher's shading at row lengths around one block of lanes.
+// The edges of the chunk scans: InvisibleChunk's answer from its first cell and its kept
+// answers after writes, and the column tops of the mesher's shading at row lengths around one
+// block of lanes.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -37,6 +38,56 @@ TEST(InvisibleChunkFirstCell, AgreesWithTheReferenceAroundTheFirstCell) {
     }
     BlockGrid any(32, 32);
     EXPECT_TRUE(any.InvisibleChunk(0, 0, 0, 0)) << "a chunk of no cells has nothing to show";
+}
+
+struct WriteCase {
+    const char* name;
+    glm::ivec3 cell;  // cleared, in a grid solid below y = 40, after every chunk was asked once
+    bool throughData;
+};
+
+TEST(InvisibleChunkKept, EveryWriteIsSeenByTheChunksItChanges) {
+    const WriteCase cases[] = {
+        {"inside the middle chunk", {20, 20, 20}, false},
+        {"beside it in -x", {15, 20, 20}, false},
+        {"beside it in +x", {32, 20, 20}, false},
+        {"beside it in -y", {20, 15, 20}, false},
+        {"beside it in +y", {20, 32, 20}, false},
+        {"beside it in -z", {20, 20, 15}, false},
+        {"beside it in +z", {20, 20, 32}, false},
+        {"across an edge, which no face of the middle chunk meets", {15, 15, 20}, false},
+        {"on the grid's last cell", {47, 39, 47}, false},
+        {"through the writable cells", {20, 20, 20}, true},
+    };
+    for (const WriteCase& c : cases) {
+        BlockGrid grid(48, 48);
+        for (int x = 0; x < 48; ++x)
+            for (int y = 0; y < 40; ++y)
+                for (int z = 0; z < 48; ++z) grid.TrySetBlock(x, y, z, 3);
+        auto expectReference = [&](const char* when) {
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    for (int k = 0; k < 3; ++k)
+                        ASSERT_EQ(grid.InvisibleChunk(i, j, k, kChunk), reference::InvisibleChunk(grid, i, j, k, kChunk))
+                            << c.name << ", " << when << ": chunk " << i << "," << j << "," << k;
+        };
+        expectReference("before");
+        ASSERT_TRUE(grid.InvisibleChunk(1, 1, 1, kChunk));
+        if (c.throughData) {
+            grid.data()[grid.Index(c.cell.x, c.cell.y, c.cell.z)] = 0;
+        } else {
+            grid.TrySetBlock(c.cell.x, c.cell.y, c.cell.z, 0);
+        }
+        expectReference("cleared");
+        grid.TrySetBlock(c.cell.x, c.cell.y, c.cell.z, 3);
+        expectReference("filled again");
+        EXPECT_TRUE(grid.InvisibleChunk(1, 1, 1, kChunk)) << c.name;
+    }
+    BlockGrid grid(48, 48);
+    EXPECT_TRUE(grid.InvisibleChunk(0, 0, 0, kChunk));
+    grid.TrySetBlock(3, 3, 3, 3);
+    EXPECT_FALSE(grid.InvisibleChunk(0, 0, 0, 8)) << "another chunk size asks again";
+    EXPECT_FALSE(grid.InvisibleChunk(0, 0, 0, kChunk));
 }
 
 TEST(ChunkMesherTops, ShadingMatchesTheReferenceForRowsAroundALaneBlock) {
