@@ -13,6 +13,15 @@ namespace {
 
 constexpr int kChunk = 16;
 
+// A grid of stone below y = 40, air above.
+BlockGrid SolidBelow40(int width, int height) {
+    BlockGrid grid(width, height);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < 40; ++y)
+            for (int z = 0; z < width; ++z) grid.TrySetBlock(x, y, z, 3);
+    return grid;
+}
+
 struct FirstCellCase {
     const char* name;
     glm::ivec3 air;  // one cell cleared in a grid that is solid below y = 40
@@ -28,10 +37,7 @@ TEST(InvisibleChunkFirstCell, AgreesWithTheReferenceAroundTheFirstCell) {
         {"only the last cell faces air", {32, 31, 31}, false},
     };
     for (const FirstCellCase& c : cases) {
-        BlockGrid grid(64, 48);
-        for (int x = 0; x < 64; ++x)
-            for (int y = 0; y < 40; ++y)
-                for (int z = 0; z < 64; ++z) grid.TrySetBlock(x, y, z, 3);
+        BlockGrid grid = SolidBelow40(64, 48);
         grid.TrySetBlock(c.air.x, c.air.y, c.air.z, 0);
         EXPECT_EQ(grid.InvisibleChunk(1, 1, 1, kChunk), c.invisible) << c.name;
         EXPECT_EQ(grid.InvisibleChunk(1, 1, 1, kChunk), reference::InvisibleChunk(grid, 1, 1, 1, kChunk)) << c.name;
@@ -60,10 +66,7 @@ TEST(InvisibleChunkKept, EveryWriteIsSeenByTheChunksItChanges) {
         {"through the writable cells", {20, 20, 20}, true},
     };
     for (const WriteCase& c : cases) {
-        BlockGrid grid(48, 48);
-        for (int x = 0; x < 48; ++x)
-            for (int y = 0; y < 40; ++y)
-                for (int z = 0; z < 48; ++z) grid.TrySetBlock(x, y, z, 3);
+        BlockGrid grid = SolidBelow40(48, 48);
         auto expectReference = [&](const char* when) {
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j)
