@@ -131,6 +131,9 @@ int RunGame(const CommandLine& cmd) {
     int frames = cmd.frames >= 0 ? cmd.frames : shot ? kScreenshotFrames : cmd.headless ? 600 : -1;
     bool realTime = window && !cmd.headless;
     if (realTime) Application::targetFrameRate = cmd.fps > 0 ? cmd.fps : -1;
+    // Standing still, a capped window keeps its picture instead of drawing it again; uncapped
+    // runs are for measuring the frame rate, so they draw every frame.
+    render->SetSkipUnchangedFrames(realTime && cmd.fps > 0);
     auto last = std::chrono::steady_clock::now();
     bool failed = false;
     try {
@@ -148,6 +151,8 @@ int RunGame(const CommandLine& cmd) {
         Debug::Log(std::string("Quitting on SIG") + sigabbrev_np(signal) + "; saving first");
     runtime.Shutdown();
     Debug::Log("Blockworld quit after " + std::to_string(engine::Time::frameCount) + " frames");
+    if (render->skipUnchangedFrames())
+        Debug::Log(std::to_string(render->skippedFrames()) + " unchanged frames kept the last picture");
     if (shot && !render->lastScreenshotOk()) {
         std::fprintf(stderr, "blockworld: no screenshot was written to %s\n", cmd.screenshot.c_str());
         return 1;

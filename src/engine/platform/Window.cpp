@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -78,6 +79,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         return nullptr;
     }
     WatchDisplay(w->window_);  // a lost display quits through the normal, saving path
+    SDL_AddEventWatch(&Window::OnEvent, w.get());
     w->SetVsync(options.vsync);
     auto size = w->sizeInPixels();
     Screen::width = size.x;
@@ -88,6 +90,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 
 Window::~Window() {
     if (main_ == this) main_ = nullptr;
+    SDL_DelEventWatch(&Window::OnEvent, this);
     if (DisplayLost()) return;  // every call would fail, and Xlib would end the process on the first
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
@@ -104,7 +107,10 @@ glm::ivec2 Window::sizeInPixels() const {
     return {w, h};
 }
 
-void Window::SetSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+void Window::SetSize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    redrawRequested_ = true;
+}
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
@@ -115,6 +121,7 @@ void Window::SetFullScreen(bool on) {
     }
     fullScreen_ = on;
     Screen::fullScreen = on;
+    redrawRequested_ = true;
 }
 
 bool Window::SetVsync(bool on) {
@@ -126,6 +133,26 @@ bool Window::SetVsync(bool on) {
 bool Window::minimized() const {
     return !openedHidden_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
+
+// Called as events are queued, whoever reads the queue later.
+int Window::OnEvent(void* window, SDL_Event* event) {
+    auto* w = static_cast<Window*>(window);
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != SDL_GetWindowID(w->window_)) return 0;
+    switch (event->window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: w->redrawRequested_ = true; break;
+        default: break;
+    }
+    return 0;
+}
+
+bool Window::TakeRedrawRequest() { return std::exchange(redrawRequested_, false); }
 
 void Window::WaitForEvent(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
 

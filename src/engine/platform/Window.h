@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -59,6 +60,10 @@ public:
     bool isOffscreen() const { return offscreen_; }
     // Minimized or hidden, so nothing drawn would be seen (never for a window opened hidden).
     bool minimized() const;
+    // True once after something made the picture on screen stale or lost (the window exposed,
+    // shown, restored, resized, refocused, switched to or from full screen), and at first.
+    bool TakeRedrawRequest();
+    void RequestRedraw() { redrawRequested_ = true; }
     // Blocks until an event arrives or `ms` pass, leaving the event queued.
     static void WaitForEvent(int ms);
     std::string glVersion() const;
@@ -73,6 +78,7 @@ public:
 
 private:
     Window() = default;
+    static int OnEvent(void* window, SDL_Event* event);
     static inline Window* main_ = nullptr;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -80,6 +86,7 @@ private:
     bool offscreen_ = false;
     bool fullScreen_ = false;
     bool openedHidden_ = false;
+    bool redrawRequested_ = true;
 };
 
 }  // namespace engine

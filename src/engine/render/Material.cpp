@@ -82,6 +82,7 @@ std::shared_ptr<Material> Material::Clone() const {
 
 void Material::setShader(ShaderKind kind) {
     shader_ = kind;
+    version_ = NextContentVersion();
     for (const auto& p : Shader::Properties(kind)) {
         switch (p.type) {
             case ShaderProperty::Type::Color: colors_.try_emplace(p.name, p.color); break;
@@ -100,20 +101,37 @@ Color Material::GetColor(const std::string& p) const {
     return it == colors_.end() ? Color::clear() : it->second;
 }
 
-void Material::SetColor(const std::string& p, const Color& c) { colors_[p] = c; }
+// Writes of the value already there keep the version: code that sets a colour every frame
+// must not make every frame look new.
+void Material::SetColor(const std::string& p, const Color& c) {
+    auto [it, added] = colors_.try_emplace(p, c);
+    if (!added && it->second == c) return;
+    it->second = c;
+    version_ = NextContentVersion();
+}
 
 float Material::GetFloat(const std::string& p) const {
     auto it = floats_.find(p);
     return it == floats_.end() ? 0.0f : it->second;
 }
 
-void Material::SetFloat(const std::string& p, float v) { floats_[p] = v; }
+void Material::SetFloat(const std::string& p, float v) {
+    auto [it, added] = floats_.try_emplace(p, v);
+    if (!added && it->second == v) return;
+    it->second = v;
+    version_ = NextContentVersion();
+}
 
 std::shared_ptr<Texture2D> Material::GetTexture(const std::string& p) const {
     auto it = textures_.find(p);
     return it == textures_.end() ? nullptr : it->second;
 }
 
-void Material::SetTexture(const std::string& p, std::shared_ptr<Texture2D> t) { textures_[p] = std::move(t); }
+void Material::SetTexture(const std::string& p, std::shared_ptr<Texture2D> t) {
+    auto [it, added] = textures_.try_emplace(p, t);
+    if (!added && it->second == t) return;
+    it->second = std::move(t);
+    version_ = NextContentVersion();
+}
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/Color.h"
+#include "engine/render/ContentVersion.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 
@@ -45,6 +46,9 @@ public:
     void setColor(const Color& c) { SetColor("_Color", c); }
     std::shared_ptr<Texture2D> mainTexture() const { return GetTexture("_MainTex"); }
     void setMainTexture(std::shared_ptr<Texture2D> t) { SetTexture("_MainTex", std::move(t)); }
+    // Every property write bumps it (the public fields below are not covered: read them directly).
+    uint64_t version() const { return version_; }
+    const std::map<std::string, std::shared_ptr<Texture2D>>& textures() const { return textures_; }
     glm::vec2 mainTextureScale{1, 1};
     glm::vec2 mainTextureOffset{0, 0};
 
@@ -56,6 +60,7 @@ private:
     std::map<std::string, Color> colors_;
     std::map<std::string, float> floats_;
     std::map<std::string, std::shared_ptr<Texture2D>> textures_;
+    uint64_t version_ = NextContentVersion();
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/render/ContentVersion.h"
 #include "engine/render/MeshArray.h"
 
 namespace engine {
@@ -39,12 +40,12 @@ public:
     void RecalculateTangents();
     void RecalculateBounds();
     // Call after changing the arrays, so that backends upload the new data once.
-    void MarkChanged() { ++version_; }
+    void MarkChanged() { version_ = NextContentVersion(); }
     uint64_t version() const { return version_; }
     int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
 
 private:
-    uint64_t version_ = 1;
+    uint64_t version_ = NextContentVersion();
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // Everything a backend needs to draw one camera's view: the camera, the sun, fog, ambient
-// light, the sky and the draws, already culled and sorted by the render system.
+// light, the sky and the draws, already culled and sorted by the render system. A backend
+// draws from nothing else: the render system signs every field to skip unchanged frames
+// (SignFrame in RenderSystem.cpp), so a new field is signed there too.
 #include <vector>
 
 #include <glm/glm.hpp>

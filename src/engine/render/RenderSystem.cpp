@@ -11,6 +11,8 @@
 #include "engine/render/AmbientOcclusion.h"
 #include "engine/render/Bloom.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameOverlay.h"
+#include "engine/render/FrameSignature.h"
 #include "engine/render/MotionBlur.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
@@ -97,6 +99,82 @@ void SortDraws(RenderFrame& f) {
     });
 }
 
+// Frames drawn with one signature before the next may be skipped: motion blur compares a view
+// with the last drawn one, so the frame after the camera stops still differs on screen.
+constexpr int kSettleDraws = 2;
+
+void SignTexture(FrameSignature& s, const Texture2D* t) {
+    s.Add(t);
+    if (!t) return;
+    s.Add(t->version());
+    s.Add(t->filterMode);
+    s.Add(t->wrapMode);
+}
+
+void SignMaterial(FrameSignature& s, const Material* m) {
+    s.Add(m);
+    if (!m) return;
+    s.Add(m->version());
+    s.Add(m->shader());
+    s.Add(m->renderQueue);
+    s.Add(m->mainTextureScale);
+    s.Add(m->mainTextureOffset);
+    for (const auto& [name, texture] : m->textures()) SignTexture(s, texture.get());
+}
+
+void SignDraws(FrameSignature& s, const std::vector<DrawItem>& items) {
+    s.Add(uint64_t{items.size()});
+    const Material* last = nullptr;  // draws come sorted by material: sign each run's once
+    for (const DrawItem& d : items) {
+        s.Add(d.mesh);
+        s.Add(d.mesh ? d.mesh->version() : 0);
+        if (d.material != last) SignMaterial(s, d.material);
+        last = d.material;
+        SignTexture(s, d.texture);
+        s.Add(d.tint);
+        s.Add(d.model);
+        s.Add(d.params);
+        s.Add(d.castShadows);
+        s.Add(d.receiveShadows);
+    }
+}
+
+// Everything of a view that reaches the backend.
+void SignFrame(FrameSignature& s, const RenderFrame& f) {
+    const auto& v = f.camera;
+    s.Add(v.view);
+    s.Add(v.projection);
+    s.Add(v.position);
+    s.Add(v.forward);
+    s.Add(v.up);
+    s.Add(v.right);
+    s.Add(glm::vec4(v.pixelRect.x, v.pixelRect.y, v.pixelRect.width, v.pixelRect.height));
+    s.Add(glm::vec3(v.nearPlane, v.farPlane, v.fieldOfView));
+    s.Add(v.clearFlags);
+    s.Add(v.background);
+    SignMaterial(s, v.skybox);
+    s.Add(v.cameraId);
+    s.Add(f.sun.present);
+    s.Add(f.sun.direction);
+    s.Add(f.sun.color);
+    s.Add(glm::vec2(f.sun.intensity, f.sun.strength));
+    s.Add(f.sun.shadows);
+    s.Add(f.fog.enabled);
+    s.Add(f.fog.mode);
+    s.Add(f.fog.color);
+    s.Add(glm::vec3(f.fog.density, f.fog.start, f.fog.end));
+    const auto& fx = f.effects;
+    s.Add(fx.bloom);
+    s.Add(fx.motionBlur);
+    s.Add(fx.ambientOcclusion);
+    s.Add(glm::vec4(fx.bloomThreshold, fx.bloomIntensity, fx.bloomRadius, fx.motionBlurAmount));
+    s.Add(glm::vec2(fx.aoIntensity, fx.aoRadius));
+    s.Add(f.ambient);
+    SignDraws(s, f.opaque);
+    SignDraws(s, f.transparent);
+    SignDraws(s, f.shadowCasters);
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend, Window* window)
@@ -157,22 +235,54 @@ RenderFrame RenderSystem::BuildFrame(Camera& camera, const std::vector<Renderer*
     return f;
 }
 
+void RenderSystem::SetSkipUnchangedFrames(bool on) {
+    skipUnchanged_ = on;
+    // What the window showed while every frame was drawn is not what the old signature says.
+    signature_ = 0;
+    drawsOfSignature_ = 0;
+}
+
+bool RenderSystem::PictureChanged(glm::ivec2 size, const std::vector<RenderFrame>& views) {
+    FrameSignature s;
+    s.Add(size);
+    for (const RenderFrame& view : views) SignFrame(s, view);
+    if (Runtime::exists())
+        if (auto* overlay = Runtime::current().GetSystem<FrameOverlay>()) overlay->PrepareOverlay(s);
+    bool forced = screenshot_.has_value();
+    if (window_ && window_->TakeRedrawRequest()) forced = true;
+    if (s.value() != signature_) {
+        signature_ = s.value();
+        drawsOfSignature_ = 0;
+    }
+    if (!forced && drawsOfSignature_ >= kSettleDraws) return false;
+    drawsOfSignature_ = std::min(drawsOfSignature_ + 1, kSettleDraws);
+    return true;
+}
+
 void RenderSystem::Render() {
+    kept_ = false;
     if (window_ && window_->minimized()) return;
     glm::ivec2 size = window_ ? window_->sizeInPixels() : glm::ivec2(Screen::width, Screen::height);
-    backend_->BeginFrame(size);
     auto renderers = FindObjectsOfType<Renderer>();
     std::erase_if(renderers, [](Renderer* r) { return !r->enabled(); });
-    for (Camera* cam : Camera::allCameras()) {
-        RenderFrame frame = BuildFrame(*cam, renderers);
-        backend_->DrawView(frame);
+    std::vector<RenderFrame> views;
+    for (Camera* cam : Camera::allCameras()) views.push_back(BuildFrame(*cam, renderers));
+    if (skipUnchanged_ && !PictureChanged(size, views)) {
+        kept_ = true;
+        ++skippedFrames_;
+        return;
     }
+    backend_->BeginFrame(size);
+    for (const RenderFrame& view : views) backend_->DrawView(view);
     backend_->EndFrame();
 }
 
 void RenderSystem::RequestScreenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
 
 void RenderSystem::EndFrame() {
+    // A frame that kept the last picture has nothing in its back buffer: a shot asked for after
+    // its render waits for the next frame, which draws because the shot is pending.
+    if (kept_) return;
     if (screenshot_) {
         if (window_) {
             lastScreenshotOk_ = window_->WritePNG(*screenshot_);

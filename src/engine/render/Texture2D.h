@@ -8,6 +8,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/Color.h"
+#include "engine/render/ContentVersion.h"
 #include "engine/render/Picture.h"
 
 namespace engine {
@@ -46,7 +47,7 @@ public:
     // Changes the size; the content becomes opaque white.
     void Reinitialize(int width, int height);
     // Makes pixel changes visible to the backends.
-    void Apply() { ++version_; }
+    void Apply() { version_ = NextContentVersion(); }
     uint64_t version() const { return version_; }
 
     // The content as a top-down picture, e.g. to write it as a PNG.
@@ -56,7 +57,7 @@ private:
     size_t Index(int x, int y) const;
     int width_ = 0, height_ = 0;
     std::vector<Color32> pixels_;
-    uint64_t version_ = 1;
+    uint64_t version_ = NextContentVersion();
 };
 
 }  // namespace engine

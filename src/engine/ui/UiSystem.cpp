@@ -1,9 +1,13 @@
 #include "engine/ui/UiSystem.h"
 
+#include <span>
+#include <utility>
+
 #include <SDL.h>
 
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -20,6 +24,35 @@ uint32_t CurrentGlWindow() {
     return w ? SDL_GetWindowID(w) : 0;
 }
 
+bool OffScreen(const UiVertex& a, const UiVertex& b, const UiVertex& c, glm::vec2 screen) {
+    glm::vec2 lo = glm::min(a.position, glm::min(b.position, c.position));
+    glm::vec2 hi = glm::max(a.position, glm::max(b.position, c.position));
+    return hi.x <= 0 || hi.y <= 0 || lo.x >= screen.x || lo.y >= screen.y;
+}
+
+// What UiGlRenderer::Draw puts on screen: each run's texture and, in drawing order, the
+// triangles that reach the viewport (a name plate walking about off screen changes nothing).
+void SignBatch(FrameSignature& s, const UiBatch& batch) {
+    static_assert(sizeof(UiVertex) == 2 * sizeof(glm::vec2) + sizeof(Color32), "vertices are signed as plain bytes");
+    glm::vec2 screen(Screen::width, Screen::height);
+    s.Add(glm::ivec2(screen));
+    const auto& v = batch.vertices();
+    const auto& index = batch.indices();
+    for (const UiDrawCommand& cmd : batch.commands()) {
+        const Texture2D* t = cmd.texture ? cmd.texture.get() : Texture2D::whiteTexture().get();
+        s.Add(t);
+        s.Add(t->version());
+        s.Add(t->filterMode);
+        s.Add(t->wrapMode);
+        for (uint32_t i = cmd.firstIndex; i + 2 < cmd.firstIndex + cmd.indexCount; i += 3) {
+            const UiVertex &a = v[index[i]], &b = v[index[i + 1]], &c = v[index[i + 2]];
+            if (OffScreen(a, b, c, screen)) continue;
+            const UiVertex corners[] = {a, b, c};
+            s.AddArray(std::span(corners));
+        }
+    }
+}
+
 }  // namespace
 
 UiSystem::UiSystem() = default;
@@ -33,6 +66,7 @@ void UiSystem::ReleaseGl() {
 }
 
 void UiSystem::BeginFrame() {
+    prepared_ = false;
     // Pointers only meet overlays; world-space canvases are laid out when the frame is built.
     for (Canvas* c : Canvas::RootCanvases()) c->Refresh();
     events_.Process();
@@ -53,10 +87,16 @@ void UiSystem::Build() {
     batch_.AddGraphics(Canvas::GraphicsInDrawOrder());
 }
 
+void UiSystem::PrepareOverlay(FrameSignature& signature) {
+    BuildFrame();
+    prepared_ = true;
+    SignBatch(signature, batch_);
+}
+
 void UiSystem::Render() {
     // Nothing of a minimized window is seen: not even the batch is worth building.
     if (Window* main = Window::main(); main && main->minimized()) return;
-    BuildFrame();
+    if (!std::exchange(prepared_, false)) BuildFrame();
     stats_ = {};
     stats_.graphics = batch_.graphicCount();
     stats_.vertices = static_cast<int>(batch_.vertices().size());
@@ -71,6 +111,8 @@ void UiSystem::Render() {
         glWindow_ = window;
     }
     if (!gl_) return;
+    // The window keeps the last picture, interface included.
+    if (RenderSystem* render = RenderSystem::current(); render && render->keptThisFrame()) return;
     stats_.textureUploads = gl_->Draw(batch_, {Screen::width, Screen::height});
     stats_.gl = true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The UI's part of the frame: after the input state advanced, lay out the canvases and send
 // pointer events; after the 3D view, draw every canvas (with GL when a context is current,
-// else only counting what would be drawn).
+// else only counting what would be drawn). When the render system skips unchanged frames it
+// has the batch built first, and a frame that keeps the last picture draws no interface.
 #include <cstdint>
 #include <memory>
 
 #include "engine/core/Runtime.h"
+#include "engine/render/FrameOverlay.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiBatch.h"
 
@@ -21,13 +23,14 @@ struct UiFrameStats {
     bool gl = false;    // drawn with GL (false: null backend)
 };
 
-class UiSystem : public EngineSystem {
+class UiSystem : public EngineSystem, public FrameOverlay {
 public:
     UiSystem();
     ~UiSystem() override;
 
     void BeginFrame() override;
     void Render() override;
+    void PrepareOverlay(FrameSignature& signature) override;
 
     EventSystem& eventSystem() { return events_; }
     const UiFrameStats& lastFrame() const { return stats_; }
@@ -42,6 +45,7 @@ private:
     void Build();
     EventSystem events_;
     UiBatch batch_;
+    bool prepared_ = false;  // this frame's batch is built already
     UiFrameStats stats_;
     void ReleaseGl();
     std::unique_ptr<UiGlRenderer> gl_;
