@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/Color.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -37,6 +38,14 @@ public:
     }
     void Add(const glm::ivec2& v) { Add(static_cast<uint64_t>(static_cast<uint32_t>(v.x)) << 32 | static_cast<uint32_t>(v.y)); }
     void Add(const glm::mat4& m) { AddFloats(&m[0][0], 16); }
+    // A texture as a backend samples it: which one, its pixels' version and its sampling.
+    void AddTexture(const Texture2D* t) {
+        Add(t);
+        if (!t) return;
+        Add(t->version());
+        Add(t->filterMode);
+        Add(t->wrapMode);
+    }
     // Plain data without padding bytes (vertices, indices), hashed word by word with its length.
     template <class T, size_t N>
         requires std::is_trivially_copyable_v<T>

@@ -103,14 +103,6 @@ void SortDraws(RenderFrame& f) {
 // with the last drawn one, so the frame after the camera stops still differs on screen.
 constexpr int kSettleDraws = 2;
 
-void SignTexture(FrameSignature& s, const Texture2D* t) {
-    s.Add(t);
-    if (!t) return;
-    s.Add(t->version());
-    s.Add(t->filterMode);
-    s.Add(t->wrapMode);
-}
-
 void SignMaterial(FrameSignature& s, const Material* m) {
     s.Add(m);
     if (!m) return;
@@ -119,7 +111,7 @@ void SignMaterial(FrameSignature& s, const Material* m) {
     s.Add(m->renderQueue);
     s.Add(m->mainTextureScale);
     s.Add(m->mainTextureOffset);
-    for (const auto& [name, texture] : m->textures()) SignTexture(s, texture.get());
+    for (const auto& [name, texture] : m->textures()) s.AddTexture(texture.get());
 }
 
 void SignDraws(FrameSignature& s, const std::vector<DrawItem>& items) {
@@ -130,7 +122,7 @@ void SignDraws(FrameSignature& s, const std::vector<DrawItem>& items) {
         s.Add(d.mesh ? d.mesh->version() : 0);
         if (d.material != last) SignMaterial(s, d.material);
         last = d.material;
-        SignTexture(s, d.texture);
+        s.AddTexture(d.texture);
         s.Add(d.tint);
         s.Add(d.model);
         s.Add(d.params);

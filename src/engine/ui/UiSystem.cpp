@@ -39,11 +39,7 @@ void SignBatch(FrameSignature& s, const UiBatch& batch) {
     const auto& v = batch.vertices();
     const auto& index = batch.indices();
     for (const UiDrawCommand& cmd : batch.commands()) {
-        const Texture2D* t = cmd.texture ? cmd.texture.get() : Texture2D::whiteTexture().get();
-        s.Add(t);
-        s.Add(t->version());
-        s.Add(t->filterMode);
-        s.Add(t->wrapMode);
+        s.AddTexture(cmd.texture ? cmd.texture.get() : Texture2D::whiteTexture().get());
         for (uint32_t i = cmd.firstIndex; i + 2 < cmd.firstIndex + cmd.indexCount; i += 3) {
             const UiVertex &a = v[index[i]], &b = v[index[i + 1]], &c = v[index[i + 2]];
             if (OffScreen(a, b, c, screen)) continue;
