@@ -1,5 +1,6 @@
 #include "engine/render/gl/GlBackend.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/platform/Debug.h"
@@ -8,8 +9,8 @@
 namespace engine {
 namespace {
 
-// The #defines that make each kind out of the one scene shader.
-std::string Defines(ShaderKind kind, bool depth) {
+// The #defines that make each kind out of the one scene shader, in the view's variant.
+std::string Defines(ShaderKind kind, bool depth, LightShadows shadows, std::optional<FogMode> fog) {
     std::string d;
     auto def = [&d](const char* line) { d += std::string("#define ") + line + "\n"; };
     switch (kind) {
@@ -33,15 +34,13 @@ std::string Defines(ShaderKind kind, bool depth) {
     }
     if (chunk) def("FACE_NORMALS");
     if (kind == ShaderKind::Lit) def("LIT");
-    if (kind == ShaderKind::ChunkFancy || kind == ShaderKind::Lit) def("SHADOWS");
+    if ((kind == ShaderKind::ChunkFancy || kind == ShaderKind::Lit) && shadows != LightShadows::None) {
+        def("SHADOWS");
+        if (shadows == LightShadows::Soft) def("SOFT_SHADOWS");
+    }
+    if (fog) def(*fog == FogMode::Linear ? "FOG_MODE 1" : *fog == FogMode::Exponential ? "FOG_MODE 2" : "FOG_MODE 3");
     if (!Shader::IsTransparent(kind)) def("OPAQUE_ALPHA");
     return d;
-}
-
-glm::vec4 FogParams(const RenderFrame::Fog& f) {
-    if (!f.enabled) return glm::vec4(0);
-    float mode = f.mode == FogMode::Linear ? 1.0f : f.mode == FogMode::Exponential ? 2.0f : 3.0f;
-    return {mode, f.density, f.start, f.end};
 }
 
 glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -88,12 +87,14 @@ GlBackend::GlBackend() {
 GlBackend::~GlBackend() { glDeleteVertexArrays(1, &emptyVao_); }
 
 GlProgram* GlBackend::ProgramFor(ShaderKind kind, Pass pass) {
-    auto key = std::make_pair(kind, pass);
+    const ViewVariant variant = pass == Pass::Depth ? ViewVariant{} : variant_;
+    auto key = std::make_tuple(kind, pass, variant);
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.get();
     const char* vertex = kind == ShaderKind::Particle ? glsl::kParticleVertex : glsl::kSceneVertex;
     std::string name = std::string(Shader::Name(kind)) + (pass == Pass::Depth ? " (depth)" : "");
-    auto program = GlProgram::Build(name, vertex, glsl::kSceneFragment, Defines(kind, pass == Pass::Depth));
+    auto program = GlProgram::Build(name, vertex, glsl::kSceneFragment,
+                                    Defines(kind, pass == Pass::Depth, variant.shadows, variant.fog));
     GlProgram* raw = program.get();
     programs_[key] = std::move(program);  // a failed build is remembered as null, not retried each draw
     return raw;
@@ -128,9 +129,8 @@ void GlBackend::SetFrameUniforms(const GlProgram& p, const RenderFrame& frame, P
     p.Set("uSunDir", frame.sun.direction);
     p.Set("uSunLight", SunLight(frame.sun));
     p.Set("uFogColor", Vec(frame.fog.color));
-    p.Set("uFogParams", FogParams(frame.fog));
+    p.Set("uFogParams", glm::vec3(frame.fog.density, frame.fog.start, frame.fog.end));
     p.Set("uShadowMatrix", shadow_->samplingMatrix());
-    p.Set("uShadowTaps", frame.sun.shadows == LightShadows::Soft ? 4 : 1);
     p.Set("uShadowTexel", glm::vec2(shadow_->texelSize()));
     p.Set("uNormalBias", 0.04f);
     p.Set("uShadowMap", 1);
@@ -237,6 +237,8 @@ void GlBackend::DrawView(const RenderFrame& frame) {
     glm::ivec2 size(static_cast<int>(r.width), static_cast<int>(r.height));
     if (size.x <= 0 || size.y <= 0) return;
     shadowsThisView_ = CastsShadows(frame);
+    variant_ = {shadowsThisView_ ? frame.sun.shadows : LightShadows::None,
+                frame.fog.enabled ? std::optional(frame.fog.mode) : std::nullopt};
     if (shadowsThisView_) ShadowPass(frame);
 
     bool effects = frame.effects.any() && post_->Ready();

@@ -1,9 +1,11 @@
 #pragma once
 // Draws frames with OpenGL 3.3 core or ES 3.0 into the current context's window: the sky,
 // the sun's shadow map, opaque then blended draws, then the enabled post effects.
+#include <compare>
 #include <map>
 #include <memory>
-#include <utility>
+#include <optional>
+#include <tuple>
 
 #include "engine/render/RenderBackend.h"
 #include "engine/render/gl/GlMeshCache.h"
@@ -29,6 +31,12 @@ public:
 
 private:
     enum class Pass { Color, Depth };
+    // What of a view is compiled into the scene shaders rather than branched on.
+    struct ViewVariant {
+        LightShadows shadows = LightShadows::None;  // None when the view has no shadow map
+        std::optional<FogMode> fog;
+        auto operator<=>(const ViewVariant&) const = default;
+    };
     GlProgram* ProgramFor(ShaderKind kind, Pass pass);
     void SetFrameUniforms(const GlProgram& p, const RenderFrame& frame, Pass pass) const;
     void DrawItems(const std::vector<DrawItem>& items, const RenderFrame& frame, Pass pass);
@@ -43,10 +51,11 @@ private:
     std::unique_ptr<GlShadowMap> shadow_;
     std::unique_ptr<GlPostEffects> post_;
     std::unique_ptr<GlProgram> sky_;
-    std::map<std::pair<ShaderKind, Pass>, std::unique_ptr<GlProgram>> programs_;
+    std::map<std::tuple<ShaderKind, Pass, ViewVariant>, std::unique_ptr<GlProgram>> programs_;
     GLuint emptyVao_ = 0;
     glm::ivec2 target_{0};
     bool shadowsThisView_ = false;
+    ViewVariant variant_;
 };
 
 }  // namespace engine

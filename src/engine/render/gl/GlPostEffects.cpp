@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlPostEffects.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/render/gl/GlShaderSources.h"
 
@@ -10,7 +11,8 @@ GlPostEffects::GlPostEffects() {
     glGenVertexArrays(1, &emptyVao_);
     bloom_ = GlProgram::Build("bloom", glsl::kFullScreenVertex, glsl::kBloomFragment);
     occlusion_ = GlProgram::Build("occlusion", glsl::kFullScreenVertex, glsl::kOcclusionFragment);
-    composite_ = GlProgram::Build("composite", glsl::kFullScreenVertex, glsl::kCompositeFragment);
+    // The variant with every effect stands for all of them: if it builds, so do the others.
+    ready_ = bloom_ && occlusion_ && CompositeFor(true, true, true);
 }
 
 GlPostEffects::~GlPostEffects() {
@@ -109,6 +111,18 @@ void GlPostEffects::Occlusion(const RenderFrame& frame, RenderStats& stats) {
     stats.postPasses += 1;
 }
 
+GlProgram* GlPostEffects::CompositeFor(bool bloom, bool occlusion, bool motionBlur) {
+    const int key = (bloom ? 1 : 0) | (occlusion ? 2 : 0) | (motionBlur ? 4 : 0);
+    auto [it, made] = composites_.try_emplace(key);
+    if (!made) return it->second.get();
+    std::string defines;
+    if (bloom) defines += "#define BLOOM\n";
+    if (occlusion) defines += "#define AMBIENT_OCCLUSION\n";
+    if (motionBlur) defines += "#define MOTION_BLUR\n";
+    it->second = GlProgram::Build("composite", glsl::kFullScreenVertex, glsl::kCompositeFragment, defines);
+    return it->second.get();  // a failed build stays null and is not retried
+}
+
 void GlPostEffects::Composite(const RenderFrame& frame, RenderStats& stats) {
     const auto& cam = frame.camera;
     glm::mat4 viewProj = cam.projection * cam.view;
@@ -117,22 +131,22 @@ void GlPostEffects::Composite(const RenderFrame& frame, RenderStats& stats) {
     previousViewProj_[cam.cameraId] = viewProj;
     // A camera that stands still smears nothing: its taps would all read the same texel.
     const bool moving = prevViewProj != viewProj;
+    const auto& fx = frame.effects;
+    GlProgram* composite = CompositeFor(fx.bloom, fx.ambientOcclusion, fx.motionBlur && moving);
+    if (!composite) return;
 
+    const glm::ivec2 origin(static_cast<int>(cam.pixelRect.x), static_cast<int>(cam.pixelRect.y));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(static_cast<GLint>(cam.pixelRect.x), static_cast<GLint>(cam.pixelRect.y),
-               static_cast<GLsizei>(cam.pixelRect.width), static_cast<GLsizei>(cam.pixelRect.height));
-    composite_->Use();
-    composite_->Set("uScene", 0);
-    composite_->Set("uDepth", 1);
-    composite_->Set("uBloom", 2);
-    composite_->Set("uOcclusion", 3);
-    composite_->Set("uUseBloom", frame.effects.bloom ? 1 : 0);
-    composite_->Set("uBloomIntensity", frame.effects.bloomIntensity);
-    composite_->Set("uUseMotionBlur", frame.effects.motionBlur && moving ? 1 : 0);
-    composite_->Set("uMotionBlurAmount", frame.effects.motionBlurAmount);
-    composite_->Set("uInvViewProj", glm::inverse(viewProj));
-    composite_->Set("uPrevViewProj", prevViewProj);
-    composite_->Set("uUseAO", frame.effects.ambientOcclusion ? 1 : 0);
+    glViewport(origin.x, origin.y, scene_.size.x, scene_.size.y);
+    composite->Use();
+    composite->Set("uScene", 0);
+    composite->Set("uDepth", 1);
+    composite->Set("uBloom", 2);
+    composite->Set("uOcclusion", 3);
+    composite->Set("uOrigin", origin);
+    composite->Set("uBloomIntensity", fx.bloomIntensity);
+    composite->Set("uMotionBlurAmount", fx.motionBlurAmount);
+    composite->Set("uReproject", prevViewProj * glm::inverse(viewProj));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene_.color);
     glActiveTexture(GL_TEXTURE1);

@@ -23,7 +23,7 @@ public:
     GlPostEffects& operator=(const GlPostEffects&) = delete;
 
     // False when the targets or programs cannot be made (the view is then drawn plainly).
-    bool Ready() const { return bloom_ && occlusion_ && composite_; }
+    bool Ready() const { return ready_; }
     // Binds the scene target of the given size (made or resized as needed).
     void BeginScene(glm::ivec2 size);
     // Composites into framebuffer 0 at the view's pixel rectangle.
@@ -39,10 +39,14 @@ private:
     void Bloom(const RenderFrame& frame, RenderStats& stats);
     void Occlusion(const RenderFrame& frame, RenderStats& stats);
     void Composite(const RenderFrame& frame, RenderStats& stats);
+    // The composite with just these effects compiled in (made on first use).
+    GlProgram* CompositeFor(bool bloom, bool occlusion, bool motionBlur);
 
     Target scene_, bloomAcross_, bloomTarget_, occlusionTarget_;
     GLuint emptyVao_ = 0;
-    std::unique_ptr<GlProgram> bloom_, occlusion_, composite_;
+    std::unique_ptr<GlProgram> bloom_, occlusion_;
+    std::map<int, std::unique_ptr<GlProgram>> composites_;  // by the effects they apply
+    bool ready_ = false;
     std::map<int, glm::mat4> previousViewProj_;  // per camera, for motion blur
 };
 

@@ -82,6 +82,7 @@ GLint GlProgram::Location(const char* uniform) const {
 
 void GlProgram::Set(const char* u, int v) const { glUniform1i(Location(u), v); }
 void GlProgram::Set(const char* u, float v) const { glUniform1f(Location(u), v); }
+void GlProgram::Set(const char* u, const glm::ivec2& v) const { glUniform2iv(Location(u), 1, glm::value_ptr(v)); }
 void GlProgram::Set(const char* u, const glm::vec2& v) const { glUniform2fv(Location(u), 1, glm::value_ptr(v)); }
 void GlProgram::Set(const char* u, const glm::vec3& v) const { glUniform3fv(Location(u), 1, glm::value_ptr(v)); }
 void GlProgram::Set(const char* u, const glm::vec4& v) const { glUniform4fv(Location(u), 1, glm::value_ptr(v)); }

@@ -33,6 +33,7 @@ public:
 
     void Set(const char* uniform, int v) const;
     void Set(const char* uniform, float v) const;
+    void Set(const char* uniform, const glm::ivec2& v) const;
     void Set(const char* uniform, const glm::vec2& v) const;
     void Set(const char* uniform, const glm::vec3& v) const;
     void Set(const char* uniform, const glm::vec4& v) const;

@@ -82,9 +82,8 @@ uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunLight;   // colour x intensity; black without a sun
 uniform vec4 uFogColor;
-uniform vec4 uFogParams;  // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
+uniform vec3 uFogParams;  // density, start, end
 uniform float uShadowStrength;
-uniform int uShadowTaps;  // 1 hard, 4 soft (2 x 2 filtered taps a texel apart)
 uniform vec2 uShadowTexel;
 uniform mat4 uShadowMatrix;
 uniform float uNormalBias;
@@ -112,7 +111,7 @@ float SunVisibility() {
     vec4 shadowPos = ShadowPos();
     vec3 p = shadowPos.xyz / shadowPos.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    if (uShadowTaps <= 1) return texture(uShadowMap, p);
+#ifdef SOFT_SHADOWS
     // Each filtered tap already weighs 2 x 2 texels: four of them, a texel apart, grade the
     // edge over 3 x 3 texels.
     vec2 d = 0.5 * uShadowTexel;
@@ -120,19 +119,27 @@ float SunVisibility() {
                 texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
     return sum * 0.25;
 #else
+    return texture(uShadowMap, p);
+#endif
+#else
     return 1.0;
 #endif
 }
 
 vec3 Fog(vec3 c) {
-    int mode = int(uFogParams.x + 0.5);
-    if (mode == 0) return c;
+#ifdef FOG_MODE
     float d = length(vWorldPos - uCameraPos);
-    float f;
-    if (mode == 1) f = clamp((uFogParams.w - d) / max(uFogParams.w - uFogParams.z, 0.0001), 0.0, 1.0);
-    else if (mode == 2) f = exp(-uFogParams.y * d);
-    else f = exp(-(uFogParams.y * d) * (uFogParams.y * d));
+#if FOG_MODE == 1
+    float f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
+#elif FOG_MODE == 2
+    float f = exp(-uFogParams.x * d);
+#else
+    float f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+#endif
     return mix(uFogColor.rgb, c, f);
+#else
+    return c;
+#endif
 }
 
 void main() {
@@ -297,29 +304,35 @@ uniform sampler2D uScene;
 uniform sampler2D uDepth;
 uniform sampler2D uBloom;      // quarter resolution
 uniform sampler2D uOcclusion;  // half resolution, in red
-uniform int uUseBloom;
+uniform ivec2 uOrigin;         // of the view in the window
 uniform float uBloomIntensity;
-uniform int uUseMotionBlur;
 uniform float uMotionBlurAmount;
-uniform mat4 uInvViewProj;
-uniform mat4 uPrevViewProj;
-uniform int uUseAO;
+uniform mat4 uReproject;  // this frame's clip space to the last frame's
 out vec4 fragColor;
 
 void main() {
-    vec3 c = texture(uScene, vUV).rgb;
-    if (uUseMotionBlur == 1) {
-        float z = texture(uDepth, vUV).r * 2.0 - 1.0;
-        vec4 world = uInvViewProj * vec4(vUV * 2.0 - 1.0, z, 1.0);
-        vec4 prev = uPrevViewProj * vec4(world.xyz / world.w, 1.0);
-        vec2 prevUV = prev.xy / prev.w * 0.5 + 0.5;
-        vec2 velocity = clamp((vUV - prevUV) * uMotionBlurAmount, vec2(-0.05), vec2(0.05));
-        vec3 sum = c;
-        for (int i = 1; i < 4; ++i) sum += texture(uScene, vUV - velocity * (float(i) / 3.0)).rgb;
-        c = sum / 4.0;
-    }
-    if (uUseAO == 1) c *= texture(uOcclusion, vUV).r;
-    if (uUseBloom == 1) c += texture(uBloom, vUV).rgb * uBloomIntensity;
+    ivec2 texel = ivec2(gl_FragCoord.xy) - uOrigin;
+    vec3 c = texelFetch(uScene, texel, 0).rgb;
+#ifdef MOTION_BLUR
+    // Where the point seen here was on the screen a frame ago.
+    float z = texelFetch(uDepth, texel, 0).r * 2.0 - 1.0;
+    vec4 prev = uReproject * vec4(vUV * 2.0 - 1.0, z, 1.0);
+    vec2 prevUV = prev.xy / prev.w * 0.5 + 0.5;
+    vec2 velocity = clamp((vUV - prevUV) * uMotionBlurAmount, vec2(-0.05), vec2(0.05));
+    vec3 sum = c;
+    // Nearest texels: a smear of four needs no filtering, and each filtered tap reads four.
+    vec2 stride = velocity * vec2(textureSize(uScene, 0)) / 3.0;
+    ivec2 last = textureSize(uScene, 0) - 1;
+    for (int i = 1; i < 4; ++i)
+        sum += texelFetch(uScene, clamp(ivec2(vec2(texel) + 0.5 - stride * float(i)), ivec2(0), last), 0).rgb;
+    c = sum / 4.0;
+#endif
+#ifdef AMBIENT_OCCLUSION
+    c *= texture(uOcclusion, vUV).r;
+#endif
+#ifdef BLOOM
+    c += texture(uBloom, vUV).rgb * uBloomIntensity;
+#endif
     fragColor = vec4(min(c, vec3(1.0)), 1.0);
 }
 )";
