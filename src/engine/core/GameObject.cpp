@@ -20,9 +20,12 @@ GameObject::~GameObject() {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_.get(); t; t = t->parent())
-        if (!t->gameObject()->active_) return false;
-    return true;
+    if (activeVersion_ != SceneVersion::now()) {
+        const Transform* parent = transform_->parent();
+        activeInHierarchy_ = active_ && (!parent || parent->gameObject()->activeInHierarchy());
+        activeVersion_ = SceneVersion::now();
+    }
+    return activeInHierarchy_;
 }
 
 void GameObject::SetActive(bool value) {

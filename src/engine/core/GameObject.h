@@ -1,6 +1,7 @@
 #pragma once
 // A named object in the scene: tag, layer, active flag, transform and components.
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,10 @@ private:
     // False only while every component here has started.
     bool startPending_ = false;
     bool active_ = true;
+    // The frame loop asks activeInHierarchy of every object several times a frame; the answer
+    // holds while the scene version stands (activation and parenting bump it).
+    mutable bool activeInHierarchy_ = true;
+    mutable uint64_t activeVersion_ = 0;
     bool persistent_ = false;
     bool destroyRequested_ = false;
 };

@@ -1,10 +1,32 @@
 #pragma once
 // Template members of GameObject.
+#include <typeinfo>
+#include <unordered_map>
+
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneVersion.h"
 
 namespace engine {
+
+namespace detail {
+
+// The component as a T, or nullptr. dynamic_cast compares class names along the whole class
+// tree on every call, and look-ups run many times a frame; a component's class never changes,
+// so the answer is worked out once per class (per thread: look-ups also run off the main one).
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (requires { static_cast<T*>(c); }) {
+        thread_local std::unordered_map<const std::type_info*, bool> isT;
+        auto [it, added] = isT.try_emplace(&typeid(*c));
+        if (added) it->second = dynamic_cast<T*>(c) != nullptr;
+        return it->second ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
+}  // namespace detail
 
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
@@ -30,7 +52,7 @@ T* GameObject::AddComponent(Init&& init) {
 template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) return t;
+        if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyRequested_) return t;
     return nullptr;
 }
 
@@ -38,7 +60,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) out.push_back(t);
+        if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyRequested_) out.push_back(t);
     return out;
 }
 

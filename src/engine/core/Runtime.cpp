@@ -112,15 +112,15 @@ void Runtime::FixedSteps() {
 
 void Runtime::StartPhase() {
     // Start runs once, before a component's first update; components added now wait a frame.
+    // Nothing is freed before the frame's end, so plain pointers outlast every call.
     for (size_t i = 0, n = objects_.size(); i < n; ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o->startPending_ || o->destroyRequested_ || !o->activeInHierarchy()) continue;
-        auto obj = objects_[i];
+        GameObject* obj = objects_[i].get();
+        if (!obj->startPending_ || obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
         for (size_t j = 0, m = obj->components_.size(); j < m; ++j) {
-            auto c = obj->components_[j];
+            Component* c = obj->components_[j].get();
             if (c->started_ || !c->awoken_ || !c->enabled_ || c->destroyRequested_) continue;
             c->started_ = true;
-            Contained(*c, "Start", [&c] { c->Start(); });
+            Contained(*c, "Start", [c] { c->Start(); });
         }
         obj->startPending_ = std::any_of(obj->components_.begin(), obj->components_.end(),
                                          [](const auto& c) { return !c->started_ && !c->destroyRequested_; });
@@ -151,15 +151,16 @@ void Runtime::ForEachAwokenComponent(const char* hook, F&& f) {
 template <class F>
 void Runtime::ForEachLiveComponent(uint8_t hook, const char* name, F&& f) {
     // Objects and components added during the walk are appended and skipped until they start.
+    // Nothing is freed before the frame's end, so plain pointers outlast every call.
     for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (!(o->hooks_ & hook) || o->destroyRequested_ || !o->activeInHierarchy()) continue;
-        auto obj = objects_[i];
+        GameObject* obj = objects_[i].get();
+        if (!(obj->hooks_ & hook) || obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
         for (size_t j = 0; j < obj->components_.size(); ++j) {
-            if (!(obj->components_[j]->hooks_ & hook)) continue;
-            auto c = obj->components_[j];
-            if (!c->started_ || !c->enabled_ || c->destroyRequested_ || !obj->activeInHierarchy()) continue;
-            Contained(*c, name, [&] { f(c.get()); });
+            Component* c = obj->components_[j].get();
+            if (!(c->hooks_ & hook) || !c->started_ || !c->enabled_ || c->destroyRequested_) continue;
+            Contained(*c, name, [&] { f(c); });
+            // The call may have switched its own object off.
+            if (!obj->activeInHierarchy()) break;
         }
     }
 }

@@ -1,6 +1,7 @@
 // The order in which the frame loop calls components, and changes made during a frame.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,90 @@ TEST_F(LifecycleTest, DeactivatingDisablesChildrenAndReactivatingEnables) {
     rt.Frame(0.01f);
     parent->SetActive(true);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsSwitchesAndMoves) {
+    auto* root = GameObject::Create("root");
+    auto* middle = GameObject::Create("middle");
+    auto* leaf = GameObject::Create("leaf");
+    auto* shelf = GameObject::Create("shelf");
+    middle->transform()->SetParent(root->transform());
+    leaf->transform()->SetParent(middle->transform());
+    shelf->SetActive(false);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool leafActive;
+    };
+    const Step steps[] = {
+        {"all on", [] {}, true},
+        {"root off", [&] { root->SetActive(false); }, false},
+        {"root on", [&] { root->SetActive(true); }, true},
+        {"middle off", [&] { middle->SetActive(false); }, false},
+        {"moved from the hidden middle to the root", [&] { leaf->transform()->SetParent(root->transform()); }, true},
+        {"moved under the hidden shelf", [&] { leaf->transform()->SetParent(shelf->transform()); }, false},
+        {"shelf on", [&] { shelf->SetActive(true); }, true},
+        {"itself off", [&] { leaf->SetActive(false); }, false},
+        {"itself on, unparented", [&] { leaf->SetActive(true), leaf->transform()->SetParent(nullptr); }, true},
+    };
+    bool before = true;
+    for (const Step& step : steps) {
+        ASSERT_EQ(leaf->activeInHierarchy(), before);  // asked before each change, as the frame loop does
+        step.change();
+        EXPECT_EQ(leaf->activeInHierarchy(), step.leafActive) << step.what;
+        EXPECT_EQ(GameObject::Find("leaf") != nullptr, step.leafActive) << step.what;
+        before = step.leafActive;
+    }
+}
+
+TEST_F(LifecycleTest, AComponentSwitchingObjectsOffStopsTheirCallsThatFrame) {
+    struct Switcher : Component {
+        GameObject* target = nullptr;
+        void Update() override {
+            g_calls.push_back("switch");
+            target->SetActive(false);
+        }
+    };
+    auto* self = GameObject::Create("self");
+    auto* other = GameObject::Create("other");
+    other->AddComponent<Recorder>([](Recorder& r) { r.id = "other"; });
+    auto* switcher = self->AddComponent<Switcher>();
+    self->AddComponent<Recorder>([](Recorder& r) { r.id = "self"; });
+    switcher->target = other;
+    rt.Frame(0.01f);  // everything starts
+    g_calls.clear();
+    switcher->target = self;
+    self->SetActive(true);
+    other->SetActive(true);
+    rt.Frame(0.01f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"other.OnEnable", "self.FixedUpdate", "other.FixedUpdate", "switch",
+                                                 "self.OnDisable", "other.Update", "other.LateUpdate"}))
+        << "the component after the switch on the same object gets no update";
+}
+
+TEST_F(LifecycleTest, LookUpsByTypeSeeBaseClassesAndInterfaces) {
+    struct Shape : Component {};
+    struct Round : Shape {};
+    struct Square : Shape {};
+    struct Named {
+        virtual ~Named() = default;
+    };
+    struct Label : Shape, Named {};
+    auto* a = GameObject::Create("a");
+    auto* round = a->AddComponent<Round>();
+    auto* label = a->AddComponent<Label>();
+    auto* b = GameObject::Create("b");
+    auto* square = b->AddComponent<Square>();
+    for (int ask = 0; ask < 2; ++ask) {  // the second time from what the first learnt
+        EXPECT_EQ(a->GetComponent<Shape>(), round);
+        EXPECT_EQ(a->GetComponents<Shape>(), (std::vector<Shape*>{round, label}));
+        EXPECT_EQ(a->GetComponent<Square>(), nullptr);
+        EXPECT_EQ(a->GetComponent<Label>(), label);
+        EXPECT_EQ(a->GetComponent<Named>(), static_cast<Named*>(label));
+        EXPECT_EQ(b->GetComponent<Shape>(), square);
+        EXPECT_EQ(b->GetComponent<Round>(), nullptr);
+        EXPECT_EQ(b->GetComponent<Named>(), nullptr);
+    }
 }
 
 TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivation) {
