@@ -41,10 +41,20 @@ glm::vec3 EulerFromQuaternion(const glm::quat& q) {
     return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)), WrapDegrees(glm::degrees(z))};
 }
 
+uint64_t Transform::chainRevision() const {
+    uint64_t newest = revision_;
+    for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->revision_);
+    return newest;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
+    const uint64_t chain = chainRevision();
+    if (chain == worldRevision_) return world_;
     glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldRevision_ = chain;
+    return world_;
 }
 
 glm::vec3 Transform::position() const {
@@ -53,6 +63,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(const glm::vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Changed();
 }
 
 glm::quat Transform::rotation() const {
@@ -61,6 +72,7 @@ glm::quat Transform::rotation() const {
 
 void Transform::setRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    Changed();
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -117,12 +129,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    Changed();
     SceneVersion::Bump();  // whether it is active may follow the new parent
     if (!worldPositionStays) return;
     setPosition(pos);
     setRotation(rot);
     glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1);
-    localScale_ = scale / ps;
+    setLocalScale(scale / ps);
 }
 
 Transform* Transform::root() {

@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of an object, relative to its parent.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,29 @@ public:
     GameObject* gameObject() const { return owner_; }
 
     glm::vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Changed();
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        Changed();
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        Changed();
+    }
     glm::vec3 localEulerAngles() const { return EulerFromQuaternion(localRotation_); }
-    void setLocalEulerAngles(const glm::vec3& e) { localRotation_ = QuaternionFromEuler(e); }
+    void setLocalEulerAngles(const glm::vec3& e) { setLocalRotation(QuaternionFromEuler(e)); }
+
+    // Raised by every change of the local pose or of the parent, from one count shared by all
+    // transforms, so no two changes anywhere share a number.
+    uint64_t revision() const { return revision_; }
+    // The newest revision along the chain to the root. It stays put exactly while nothing
+    // that places this transform in the world changes: nothing moved, nothing re-parented.
+    uint64_t chainRevision() const;
 
     glm::vec3 position() const;
     void setPosition(const glm::vec3& p);
@@ -71,12 +88,20 @@ public:
     bool IsChildOf(const Transform* other) const;
 
 private:
+    void Changed() { revision_ = ++revisions_; }
+
+    static inline uint64_t revisions_ = 0;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
+    uint64_t revision_ = ++revisions_;
+    // localToWorldMatrix as of chain revision worldRevision_: renderers and colliders ask for
+    // every object every frame, and most never move.
+    mutable glm::mat4 world_{1.0f};
+    mutable uint64_t worldRevision_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // A snapshot of a transform and its parents, to tell cheaply whether it moved since.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -18,6 +19,7 @@ public:
     void Capture(const Transform* t);
 
 private:
+    Change CompareValues(const Transform* t) const;
     struct Level {
         const Transform* transform;
         glm::vec3 position;
@@ -32,6 +34,8 @@ private:
     std::array<Level, kInline> near_{};
     std::vector<Level> far_;
     size_t depth_ = 0;
+    // The chain's revision when its values last matched: while it stands, nothing is compared.
+    mutable uint64_t chainRevision_ = 0;
 };
 
 }  // namespace engine
