@@ -99,9 +99,13 @@ void SortDraws(RenderFrame& f) {
     });
 }
 
-// Frames drawn with one signature before the next may be skipped: motion blur compares a view
-// with the last drawn one, so the frame after the camera stops still differs on screen.
-constexpr int kSettleDraws = 2;
+// Frames drawn with one signature before the next may be skipped. Motion blur compares a view
+// with the last drawn one, so with it the frame after the camera stops still differs on screen;
+// nothing else the backends draw depends on an earlier frame.
+int SettleDraws(const std::vector<RenderFrame>& views) {
+    bool history = std::ranges::any_of(views, [](const RenderFrame& v) { return v.effects.motionBlur; });
+    return history ? 2 : 1;
+}
 
 void SignMaterial(FrameSignature& s, const Material* m) {
     s.Add(m);
@@ -246,8 +250,9 @@ bool RenderSystem::PictureChanged(glm::ivec2 size, const std::vector<RenderFrame
         signature_ = s.value();
         drawsOfSignature_ = 0;
     }
-    if (!forced && drawsOfSignature_ >= kSettleDraws) return false;
-    drawsOfSignature_ = std::min(drawsOfSignature_ + 1, kSettleDraws);
+    const int settle = SettleDraws(views);
+    if (!forced && drawsOfSignature_ >= settle) return false;
+    drawsOfSignature_ = std::min(drawsOfSignature_ + 1, settle);
     return true;
 }
 

@@ -37,7 +37,7 @@ public:
 
     // When on, a frame that would show what the window already shows is neither drawn nor
     // swapped: its views, the overlay's drawing and the target size equal those of the last
-    // two drawn frames (two, so that effects comparing with the last frame have settled). A
+    // drawn frame (of the last two with motion blur, which compares with the frame before). A
     // screenshot request or a window redraw request always draws. Off by default: tests and
     // benchmarks draw every frame.
     void SetSkipUnchangedFrames(bool on);

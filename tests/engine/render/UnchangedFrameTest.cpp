@@ -89,14 +89,27 @@ protected:
     glm::ivec2 saved{0};
 };
 
-TEST_F(UnchangedFrameTest, IdenticalFramesDrawTwiceThenKeepThePicture) {
+TEST_F(UnchangedFrameTest, IdenticalFramesDrawOnceThenKeepThePicture) {
     int draws = 0;
     for (int i = 0; i < 10; ++i) draws += Drew();
-    // Twice: effects that compare with the last drawn frame (motion blur) settle on the second.
-    EXPECT_EQ(draws, 2);
-    EXPECT_EQ(render->skippedFrames(), 8);
-    EXPECT_EQ(render->backend().totals().drawCalls, 2) << "a kept frame draws nothing";
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(render->skippedFrames(), 9);
+    EXPECT_EQ(render->backend().totals().drawCalls, 1) << "a kept frame draws nothing";
     EXPECT_FALSE(ui->lastFrame().gl);
+}
+
+// Motion blur compares a view with the frame before: when the camera stops, the next frame
+// still looks different (sharp), so it is drawn too.
+TEST_F(UnchangedFrameTest, WithMotionBlurTheFrameAfterTheCameraStopsIsDrawnToo) {
+    camera->gameObject()->AddComponent<MotionBlur>();
+    Settle();
+    camera->transform()->Translate({0.1f, 0, 0});
+    EXPECT_TRUE(Drew()) << "moved";
+    EXPECT_TRUE(Drew()) << "stopped";
+    EXPECT_FALSE(Drew());
+    camera->GetComponent<MotionBlur>()->setEnabled(false);
+    EXPECT_TRUE(Drew()) << "blur switched off";
+    EXPECT_FALSE(Drew()) << "without motion blur one draw settles the picture";
 }
 
 TEST_F(UnchangedFrameTest, OffByDefaultEveryFrameIsDrawn) {
