@@ -54,8 +54,7 @@ void Chunk::CopyCells() {
     glm::ivec3 o = origin();
     map.resize(static_cast<size_t>(size) * size * size);
     for (int x = 0; x < size; ++x)
-        for (int y = 0; y < size; ++y)
-            for (int z = 0; z < size; ++z) map[Index(x, y, z)] = world->GetBlock(o.x + x, o.y + y, o.z + z);
+        for (int y = 0; y < size; ++y) world->ReadRow(o.x + x, o.y + y, o.z, size, &map[Index(x, y, 0)]);
 }
 
 ChunkColors Chunk::Colors() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
@@ -70,6 +71,18 @@ uint8_t World::GetBlock(int x, int y, int z) const {
     if (y >= worldBlockHeight()) return 0;
     if (!world) return 0;
     return world->GetBlock(x, y, z);
+}
+
+void World::ReadRow(int x, int y, int z, int count, uint8_t* out) const {
+    // Rows inside both the world's bounds and the grid are copied whole; a chunk copies 256 of them.
+    const int width = std::min(worldBlockWidth(), world ? world->width() : 0);
+    const int height = std::min(worldBlockHeight(), world ? world->height() : 0);
+    if (count > 0 && x >= 0 && y >= 0 && z >= 0 && x < width && y < height && z + count <= width) {
+        const BlockGrid& grid = *world;  // read only: the writable cells would drop the kept chunk answers
+        std::memcpy(out, grid.data() + grid.Index(x, y, z), static_cast<size_t>(count));
+        return;
+    }
+    for (int i = 0; i < count; ++i) out[i] = GetBlock(x, y, z + i);
 }
 
 uint8_t World::GetBlockUnderPlayer() const { return GetBlock(playerPos.x, playerPos.y - 2, playerPos.z); }

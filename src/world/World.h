@@ -85,6 +85,8 @@ public:
 
     // Reads: solid (Dirt) outside the sides and floor, air above the top and before the grid exists.
     uint8_t GetBlock(int x, int y, int z) const;
+    // Cells (x, y, z .. z + count - 1) into out, each as GetBlock reads it.
+    void ReadRow(int x, int y, int z, int count, uint8_t* out) const;
     uint8_t GetBlockUnderPlayer() const;
     bool BlockIsObscured(int x, int y, int z) const;
     bool BlockIsShadedAt(int x, int y, int z) const;

@@ -85,6 +85,31 @@ TEST_F(WorldTest, ReadsFollowTheBoundaryRules) {
     EXPECT_EQ(world->GetBlock(5, 5, 5), 0);
 }
 
+TEST_F(WorldTest, RowReadsAgreeWithCellReadsWhateverTheGrid) {
+    auto expectRowsAgree = [&](const char* grid) {
+        uint8_t row[48];
+        for (int x : {-1, 0, 7, 31, 32, 40})
+            for (int y : {-1, 0, 5, 79, 80})
+                for (int z : {-20, -1, 0, 3, 16, 31, 32})
+                    for (int count : {1, 16, 33}) {
+                        world->ReadRow(x, y, z, count, row);
+                        for (int i = 0; i < count; ++i)
+                            ASSERT_EQ(row[i], world->GetBlock(x, y, z + i)) << grid << ": " << x << "," << y << "," << z << "+" << i;
+                    }
+    };
+    for (int x = 0; x < W(); ++x)
+        for (int y = 0; y < H(); ++y) world->TrySetBlock(x, y, (x + y) % W(), static_cast<uint8_t>(2 + (x * 3 + y) % 9));
+    expectRowsAgree("the world's own");
+    world->world = std::make_shared<BlockGrid>(24, 70);  // a stored map smaller than the world
+    for (int x = 0; x < 24; ++x) world->world->TrySetBlock(x, 5, x, 4);
+    expectRowsAgree("smaller");
+    world->world = std::make_shared<BlockGrid>(40, 90);
+    for (int x = 0; x < 40; ++x) world->world->TrySetBlock(x, 79, 39 - x, 4);
+    expectRowsAgree("larger");
+    world->world.reset();
+    expectRowsAgree("none");
+}
+
 TEST_F(WorldTest, ChunkGridQueriesStayInBounds) {
     struct Case {
         int x, y, z;
