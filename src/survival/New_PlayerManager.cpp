@@ -346,6 +346,8 @@ New_PlayerManager::Next New_PlayerManager::MouseGesture() {
         ResetTargetBlock();
         StopTracking();
     }
+    // Without a press, a hold or a release there is nothing to do, and no need to ask the interface.
+    if (!Input::GetMouseButton(0) && !Input::GetMouseButtonDown(0) && !Input::GetMouseButtonUp(0)) return Next::Idle;
     glm::vec2 mouse(Input::mousePosition());
     bool overUi = EventSystem::IsPointerOverGameObject();
     if (Input::GetMouseButtonDown(0) && !overUi && InPlayBand(mouse)) {

@@ -1,5 +1,6 @@
 #include "ui/ShowTips.h"
 
+#include "engine/core/SceneVersion.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
 #include "engine/settings/Settings.h"
@@ -15,7 +16,6 @@ using Place = TipMask::FingerPlace;
 namespace {
 
 bool Survival() { return engine::Settings::GetInt("GameMode", 0) == 0; }
-bool Active(const char* name) { return engine::GameObject::Find(name) != nullptr; }
 
 // The tips, each by its settings key (its Chinese text) and its key in the text table.
 struct Tip {
@@ -32,9 +32,7 @@ constexpr Tip kNight{"夜晚即将到来，注意安全", "tip.night"};
 constexpr const char* kCanCraftKey = "你现在可以合成";
 
 // The first slot of the bag panel that holds a wooden sword.
-engine::GameObject* WoodSwordSlot() {
-    engine::GameObject* panel = engine::GameObject::Find("BagPanel");
-    if (!panel) return nullptr;
+engine::GameObject* WoodSwordSlot(engine::GameObject* panel) {
     for (auto* slot : engine::FindObjectsOfType<New_BagSolt>())
         if (slot->theItem && slot->theItem->itemName == "木剑" && slot->transform()->IsChildOf(panel->transform()))
             return slot->gameObject();
@@ -67,36 +65,48 @@ std::optional<std::string> ShowTips::CheckSynthesizableItem() const {
 
 void ShowTips::Update() {
     timer += engine::Time::deltaTime;
-    if (!Active("loading_screen")) {
-        PlayTip("Fixed Joystick", kJoystick.key, Place::Right, 200, nullptr, Localize(kJoystick.textKey));
-        PlayTip("Hp", kHp.key, Place::Right, 100, nullptr, Localize(kHp.textKey));
-        PlayTip("Satiety", kSatiety.key, Place::Right, 100, nullptr, Localize(kSatiety.textKey));
-        PlayTip("Mission", kMission.key, Place::Right, 100, nullptr, Localize(kMission.textKey));
+    // A tip's text is looked up only when the tip is about to show.
+    auto play = [this](const char* target, const Tip& tip, Place place, float radius, std::function<void()> callback) {
+        if (Pending(tip.key)) PlayTip(target, tip.key, place, radius, std::move(callback), Localize(tip.textKey));
+    };
+    if (!Find("loading_screen")) {
+        play("Fixed Joystick", kJoystick, Place::Right, 200, nullptr);
+        play("Hp", kHp, Place::Right, 100, nullptr);
+        play("Satiety", kSatiety, Place::Right, 100, nullptr);
+        play("Mission", kMission, Place::Right, 100, nullptr);
         if (Pending(kOpenBag.key) && CheckSynthesizableItem()) {
             auto openBag = [] {
                 if (!Survival()) return;
                 if (auto* button = engine::GameObject::Find("OpenBag"))
                     if (auto* b = button->GetComponent<engine::ui::Button>()) b->onClick.Invoke();
             };
-            PlayTip("OpenBag", kOpenBag.key, Place::Top, 50, openBag, Localize(kOpenBag.textKey));
+            play("OpenBag", kOpenBag, Place::Top, 50, openBag);
         }
     }
     if (!Survival()) return;
     // The recipe buttons sit on the crafting panel, and only the open tab's are shown.
-    if (auto recipe = Active("Craft") ? CheckSynthesizableItem() : std::nullopt;
-        recipe && !Shown(kCanCraftKey + *recipe) && Active((*recipe + "UI").c_str()))
+    if (auto recipe = Find("Craft") ? CheckSynthesizableItem() : std::nullopt;
+        recipe && !Shown(kCanCraftKey + *recipe) && Find(*recipe + "UI"))
         StartRoutine(PlayTipWait(*recipe + "UI", kCanCraftKey + *recipe, Place::Right, 100,
                                  FormatText(Localize("tip.canCraft"), {LocalizeItem(*recipe)})));
-    if (engine::GameObject* slot = Active("BagPanel") && Pending(kEquip.key) ? WoodSwordSlot() : nullptr)
-        PlayTip(slot, kEquip.key, Place::Bottom, 50, nullptr, Localize(kEquip.textKey));
+    if (engine::GameObject* panel = Pending(kEquip.key) ? Find("BagPanel") : nullptr)
+        if (engine::GameObject* slot = WoodSwordSlot(panel))
+            PlayTip(slot, kEquip.key, Place::Bottom, 50, nullptr, Localize(kEquip.textKey));
     if (timer >= kNightWarningSeconds && !Shown(kNight.key))
         StartRoutine(PlayTipWait("Time", kNight.key, Place::Right, 100, Localize(kNight.textKey)));
+}
+
+engine::GameObject* ShowTips::Find(const std::string& name) {
+    auto [it, asked] = found_.try_emplace(name);
+    if (asked || it->second.version != engine::SceneVersion::now())
+        it->second = {engine::SceneVersion::now(), engine::GameObject::Find(name)};
+    return it->second.object;
 }
 
 void ShowTips::PlayTip(const std::string& tipName, const std::string& tips, Place place, float radius,
                        std::function<void()> callback, const std::string& text) {
     if (!Pending(tips)) return;
-    engine::GameObject* target = engine::GameObject::Find(tipName);
+    engine::GameObject* target = Find(tipName);
     if (!target) {
         engine::Debug::LogWarning("没有找到UI元素: " + tipName + "，跳过提示");
         return;

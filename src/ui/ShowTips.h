@@ -47,7 +47,15 @@ private:
     // IsPlay of each tip asked so far, kept until the settings change: asked every frame.
     std::unordered_map<std::string, bool> shown_;
     uint64_t shownRevision_ = 0;
+    // GameObject::Find of each name asked, kept while the scene version stands: the tips watch
+    // the loading screen and the panels every frame.
+    struct Found {
+        uint64_t version = 0;
+        engine::GameObject* object = nullptr;
+    };
+    std::unordered_map<std::string, Found> found_;
 
+    engine::GameObject* Find(const std::string& name);
     bool Shown(const std::string& tips);
     // Not shown yet, and no other tip in the way.
     bool Pending(const std::string& tips);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneVersion.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
@@ -28,12 +29,12 @@ void LayOut(Transform* t) {
     }
 }
 
+// Every graphic of an active subtree, switched on or not, in drawing order.
 void Collect(const Transform* t, std::vector<Graphic*>& out) {
-    GameObject* obj = t->gameObject();
-    if (!obj->activeInHierarchy()) return;
-    for (Graphic* g : obj->GetComponents<Graphic>())
-        if (g->enabled()) out.push_back(g);
-    for (Transform* child : t->children()) Collect(child, out);
+    auto mine = t->gameObject()->GetComponents<Graphic>();
+    out.insert(out.end(), mine.begin(), mine.end());
+    for (Transform* child : t->children())
+        if (child->gameObject()->activeSelf()) Collect(child, out);
 }
 
 }  // namespace
@@ -80,9 +81,25 @@ void Canvas::Refresh() {
     LayOut(transform());
 }
 
-void Canvas::CollectGraphics(std::vector<Graphic*>& out) const { Collect(transform(), out); }
-
 namespace {
+
+// What the draw order follows beyond the scene version: each canvas's switch, order and mode.
+struct CanvasState {
+    const Canvas* canvas;
+    bool enabled;
+    int sortingOrder;
+    Canvas::RenderMode renderMode;
+    bool operator==(const CanvasState&) const = default;
+};
+
+// The root canvases and their graphics by render mode, made again only when the scene or a
+// canvas changed: events, the pointer test and the batch ask for them several times a frame.
+struct DrawOrder {
+    uint64_t version = 0;
+    std::vector<CanvasState> canvases;
+    std::vector<Canvas*> roots[2];
+    std::vector<Graphic*> graphics[2];  // switched on or not: that is read at each ask
+};
 
 std::vector<Canvas*> RootsIn(Canvas::RenderMode mode) {
     std::vector<Canvas*> out;
@@ -97,25 +114,50 @@ std::vector<Canvas*> RootsIn(Canvas::RenderMode mode) {
     return out;
 }
 
-std::vector<Graphic*> GraphicsOf(const std::vector<Canvas*>& canvases) {
+const DrawOrder& CurrentDrawOrder() {
+    static DrawOrder order;
+    static std::vector<CanvasState> now;
+    now.clear();
+    for (auto& ref : Registry()) {
+        const Canvas* c = ref.get();
+        now.push_back(c ? CanvasState{c, c->enabled(), c->sortingOrder, c->renderMode} : CanvasState{});
+    }
+    if (order.version == SceneVersion::now() && order.canvases == now) return order;
+    order.version = SceneVersion::now();
+    order.canvases = now;
+    for (auto mode : {Canvas::RenderMode::ScreenSpaceOverlay, Canvas::RenderMode::WorldSpace}) {
+        auto i = static_cast<size_t>(mode);
+        order.roots[i] = RootsIn(mode);
+        order.graphics[i].clear();
+        for (Canvas* c : order.roots[i]) Collect(c->transform(), order.graphics[i]);
+    }
+    return order;
+}
+
+std::vector<Graphic*> EnabledGraphics(Canvas::RenderMode mode) {
     std::vector<Graphic*> out;
-    for (Canvas* c : canvases) c->CollectGraphics(out);
+    for (Graphic* g : CurrentDrawOrder().graphics[static_cast<size_t>(mode)])
+        if (g->enabled()) out.push_back(g);
     return out;
 }
 
 }  // namespace
 
-std::vector<Canvas*> Canvas::RootCanvases() { return RootsIn(RenderMode::ScreenSpaceOverlay); }
+std::vector<Canvas*> Canvas::RootCanvases() {
+    return CurrentDrawOrder().roots[static_cast<size_t>(RenderMode::ScreenSpaceOverlay)];
+}
 
-std::vector<Canvas*> Canvas::WorldSpaceCanvases() { return RootsIn(RenderMode::WorldSpace); }
+std::vector<Canvas*> Canvas::WorldSpaceCanvases() {
+    return CurrentDrawOrder().roots[static_cast<size_t>(RenderMode::WorldSpace)];
+}
 
 void Canvas::ForceUpdateCanvases() {
     for (Canvas* c : RootCanvases()) c->Refresh();
     for (Canvas* c : WorldSpaceCanvases()) c->Refresh();
 }
 
-std::vector<Graphic*> Canvas::GraphicsInDrawOrder() { return GraphicsOf(RootCanvases()); }
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() { return EnabledGraphics(RenderMode::ScreenSpaceOverlay); }
 
-std::vector<Graphic*> Canvas::WorldGraphicsInDrawOrder() { return GraphicsOf(WorldSpaceCanvases()); }
+std::vector<Graphic*> Canvas::WorldGraphicsInDrawOrder() { return EnabledGraphics(RenderMode::WorldSpace); }
 
 }  // namespace engine::ui

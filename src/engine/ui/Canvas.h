@@ -34,14 +34,12 @@ public:
 
     // Sizes the canvas to the screen, applies its scaler and lays out every rectangle below.
     void Refresh();
-    // Active, enabled graphics below this canvas in drawing order (later ones on top).
-    void CollectGraphics(std::vector<Graphic*>& out) const;
 
     // The layout refresh: every root canvas refreshed now.
     static void ForceUpdateCanvases();
     // Active, enabled root overlay canvases in drawing order.
     static std::vector<Canvas*> RootCanvases();
-    // All graphics of all root overlay canvases in drawing order.
+    // All active, enabled graphics of all root overlay canvases in drawing order (later ones on top).
     static std::vector<Graphic*> GraphicsInDrawOrder();
     // Active, enabled root world-space canvases, and their graphics in drawing order.
     static std::vector<Canvas*> WorldSpaceCanvases();

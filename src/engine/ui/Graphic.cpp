@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneVersion.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 
@@ -10,7 +11,13 @@ void Graphic::Awake() {
     if (!rectTransform()) gameObject()->AddComponent<RectTransform>();
 }
 
-Canvas* Graphic::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    if (canvasVersion_ != SceneVersion::now()) {
+        canvas_ = gameObject()->GetComponentInParent<Canvas>();
+        canvasVersion_ = SceneVersion::now();
+    }
+    return canvas_;
+}
 
 bool Graphic::Raycast(glm::vec2 screenPoint) const {
     RectTransform* rt = rectTransform();

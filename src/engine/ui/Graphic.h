@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything a canvas draws: a colour, a texture, triangles in the object's rectangle,
 // and whether pointer events may hit it.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -38,6 +39,11 @@ protected:
     // color x stateTint as bytes.
     Color32 DrawColor() const;
     Color32 DrawColor(const Color& base) const;
+
+private:
+    // Asked by every text at every build; it changes only with the scene version.
+    mutable Canvas* canvas_ = nullptr;
+    mutable uint64_t canvasVersion_ = 0;
 };
 
 // The texture and texel for untextured drawing; the glyph atlas when a font exists, so that

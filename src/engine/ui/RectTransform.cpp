@@ -1,12 +1,17 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneVersion.h"
 
 namespace engine::ui {
 
 RectTransform* RectTransform::parentRect() const {
-    Transform* p = transform() ? transform()->parent() : nullptr;
-    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+    if (parentVersion_ != SceneVersion::now()) {
+        Transform* p = transform() ? transform()->parent() : nullptr;
+        parent_ = p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+        parentVersion_ = SceneVersion::now();
+    }
+    return parent_;
 }
 
 Rect RectTransform::rect() const {

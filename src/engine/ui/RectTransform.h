@@ -58,6 +58,9 @@ private:
     uint64_t laidOut_ = pass_;
     glm::vec3 written_{0};
     bool hasWritten_ = false;
+    // Layout and every rect() ask for the parent's rectangle; it changes only with the scene version.
+    mutable RectTransform* parent_ = nullptr;
+    mutable uint64_t parentVersion_ = 0;
 };
 
 // A new active UI object with a RectTransform, placed under `parent` (keeping local values).

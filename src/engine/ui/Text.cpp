@@ -31,11 +31,19 @@ const TextLayout& Text::Layout() const {
     cache_.text = text;
     cache_.settings = s;
     cache_.fontGeneration = generation;
+    ++cache_.stamp;
     return cache_.layout;
 }
 
 void Text::Populate(VertexHelper& vh) const {
-    for (const GlyphQuad& q : Layout().quads) vh.AddQuad(q.position, q.uv, DrawColor(q.color));
+    const TextLayout& layout = Layout();
+    if (mesh_.layoutStamp != cache_.stamp || mesh_.tint != stateTint) {
+        mesh_.quads.Clear();
+        for (const GlyphQuad& q : layout.quads) mesh_.quads.AddQuad(q.position, q.uv, DrawColor(q.color));
+        mesh_.layoutStamp = cache_.stamp;
+        mesh_.tint = stateTint;
+    }
+    vh.Append(mesh_.quads);
 }
 
 std::shared_ptr<Texture2D> Text::mainTexture() const {

@@ -1,5 +1,6 @@
 #pragma once
 // A UI text: font, size, alignment, colour and rich-text colour tags, Chinese and Latin.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,10 +37,18 @@ private:
         TextLayoutSettings settings;
         int fontGeneration = -1;
         TextLayout layout;
+        uint64_t stamp = 0;  // counts the layouts made
+    };
+    // The laid-out glyphs coloured for drawing, kept while the layout and the tint stand.
+    struct Mesh {
+        uint64_t layoutStamp = 0;
+        Color tint;
+        VertexHelper quads;
     };
     Font* activeFont() const;
     TextLayoutSettings Settings() const;
     mutable Cache cache_;
+    mutable Mesh mesh_;
 };
 
 }  // namespace engine::ui

@@ -11,4 +11,10 @@ void VertexHelper::AddQuad(const Rect& p, const Rect& uv, Color32 color) {
     AddTriangle(c, d, a);
 }
 
+void VertexHelper::Append(const VertexHelper& other) {
+    auto base = static_cast<uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+    for (uint32_t i : other.indices) indices.push_back(base + i);
+}
+
 }  // namespace engine::ui

@@ -29,6 +29,8 @@ public:
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c) { indices.insert(indices.end(), {a, b, c}); }
     // A rectangle mapped to a rectangle of the texture.
     void AddQuad(const Rect& position, const Rect& uv, Color32 color);
+    // Appends another helper's triangles after these.
+    void Append(const VertexHelper& other);
     bool empty() const { return indices.empty(); }
 
     std::vector<UiVertex> vertices;

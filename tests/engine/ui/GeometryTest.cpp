@@ -1,4 +1,5 @@
 // The triangles graphics emit: fills, slices, text lines; and how a frame batches them.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -177,6 +178,31 @@ TEST_F(TextLayoutTest, AKeptLayoutFollowsEveryChange) {
     Rect before = t->Layout().quads[0].uv;
     canvas->scaleFactor = 2;  // glyphs rasterised at twice the size
     EXPECT_NE(t->Layout().quads[0].uv, before);
+}
+
+TEST_F(TextLayoutTest, ItsTrianglesFollowItsTextAndTintBackAndForth) {
+    Text* t = MakeText("ab", {300, 100});
+    auto populate = [&] {
+        VertexHelper vh;
+        vh.AddQuad(Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), Color32{});  // what came before stays first
+        t->Populate(vh);
+        return vh;
+    };
+    VertexHelper ab = populate();
+    ASSERT_EQ(ab.vertices.size(), 12u);
+    EXPECT_EQ(*std::min_element(ab.indices.begin() + 6, ab.indices.end()), 4u) << "indices count on from what was there";
+    t->text = "abc";
+    EXPECT_EQ(populate().vertices.size(), 16u);
+    t->text = "ab";
+    VertexHelper again = populate();
+    ASSERT_EQ(again.vertices.size(), 12u);
+    EXPECT_EQ(again.vertices[4].position, ab.vertices[4].position);
+    t->stateTint = Color(0.5f, 0.5f, 0.5f, 1);
+    EXPECT_EQ(populate().vertices[4].color, (t->color * t->stateTint).ToColor32());
+    t->stateTint = Color::white();
+    EXPECT_EQ(populate().vertices[4].color, ab.vertices[4].color);
+    t->color = Color::red();
+    EXPECT_EQ(populate().vertices[4].color, Color::red().ToColor32());
 }
 
 TEST_F(TextLayoutTest, AFullAtlasGrowsAndTheFrameStillDrawsEveryGlyph) {

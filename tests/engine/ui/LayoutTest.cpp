@@ -1,5 +1,7 @@
 // Canvas scaling and rectangle layout.
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,69 @@ TEST_F(UiScene, HiddenRectanglesFollowTheirParentWhenShownOrRead) {
     EXPECT_EQ(glm::vec2(shown->GetWorldCorners()[0]), glm::vec2(630, 480));
     // The dot sits at the lower-left corner of its mark; a shown subtree is right even to plain transform reads.
     EXPECT_EQ(glm::vec2(dot->transform()->position()), glm::vec2(630, 480));
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiScene, ARectangleFollowsItsParentWhenMovedToAnother) {
+    Frame();  // the canvas takes the screen's size
+    Image* small = Box("small", {100, 100}, {100, 100});
+    Image* wide = Box("wide", {400, 300}, {300, 50});
+    RectTransform* fill = CreateUIObject("fill", small->gameObject())->GetComponent<RectTransform>();
+    fill->anchorMin = glm::vec2(0);
+    fill->anchorMax = glm::vec2(1);
+    fill->sizeDelta = glm::vec2(0);
+    EXPECT_EQ(fill->rect().size(), glm::vec2(100, 100));
+    fill->transform()->SetParent(wide->transform(), false);
+    EXPECT_EQ(fill->rect().size(), glm::vec2(300, 50));
+    fill->transform()->SetParent(canvas->transform(), false);
+    EXPECT_EQ(fill->rect().size(), glm::vec2(800, 600));
+    fill->transform()->SetParent(nullptr, false);
+    EXPECT_EQ(fill->rect().size(), glm::vec2(0, 0)) << "no parent: only its own size";
+}
+
+// The graphics the interface draws and hits, asked after each change to what decides them.
+TEST_F(UiScene, TheDrawOrderFollowsEveryChangeToTheTree) {
+    auto names = [] {
+        std::string out;
+        for (Graphic* g : Canvas::GraphicsInDrawOrder()) out += g->gameObject()->name;
+        return out;
+    };
+    GameObject* panel = CreateUIObject("panel", canvas->gameObject());
+    Image* a = Box("a", {10, 10}, {10, 10}, panel);
+    Image* b = Box("b", {30, 10}, {10, 10});
+    auto* top = GameObject::Create("top")->AddComponent<Canvas>();
+    top->sortingOrder = 1;
+    Image* c = Box("c", {50, 10}, {10, 10}, top->gameObject());
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* drawn;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, "abc"},
+        {"b switched off", [&] { b->setEnabled(false); }, "ac"},
+        {"b switched on", [&] { b->setEnabled(true); }, "abc"},
+        {"the top canvas ordered first", [&] { top->sortingOrder = -1; }, "cab"},
+        {"the top canvas switched off", [&] { top->setEnabled(false); }, "ab"},
+        {"and on", [&] { top->setEnabled(true); }, "cab"},
+        {"the panel hidden", [&] { panel->SetActive(false); }, "cb"},
+        {"a moved out of the hidden panel", [&] { a->transform()->SetParent(canvas->transform(), false); }, "cba"},
+        {"an image added", [&] { Box("d", {70, 10}, {10, 10}); }, "cbad"},
+        {"c made a world canvas", [&] { top->renderMode = Canvas::RenderMode::WorldSpace; }, "bad"},
+        {"b destroyed, drawn to the frame's end", [&] { Destroy(b->gameObject()); }, "bad"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(names(), step.drawn) << step.what;
+    }
+    EXPECT_EQ(Canvas::WorldGraphicsInDrawOrder(), std::vector<Graphic*>{c});
+    Frame();
+    EXPECT_EQ(names(), "ad") << "after the frame that freed b";
 }
 
 }  // namespace
