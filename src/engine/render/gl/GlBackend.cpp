@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 // The #defines that make each kind out of the one scene shader, in the view's variant.
-std::string Defines(ShaderKind kind, bool depth, LightShadows shadows, std::optional<FogMode> fog) {
+std::string Defines(ShaderKind kind, bool depth, bool shadows, std::optional<FogMode> fog) {
     std::string d;
     auto def = [&d](const char* line) { d += std::string("#define ") + line + "\n"; };
     switch (kind) {
@@ -34,14 +34,15 @@ std::string Defines(ShaderKind kind, bool depth, LightShadows shadows, std::opti
     }
     if (chunk) def("FACE_NORMALS");
     if (kind == ShaderKind::Lit) def("LIT");
-    if ((kind == ShaderKind::ChunkFancy || kind == ShaderKind::Lit) && shadows != LightShadows::None) {
-        def("SHADOWS");
-        if (shadows == LightShadows::Soft) def("SOFT_SHADOWS");
-    }
+    if ((kind == ShaderKind::ChunkFancy || kind == ShaderKind::Lit) && shadows) def("SHADOWS");
     if (fog) def(*fog == FogMode::Linear ? "FOG_MODE 1" : *fog == FogMode::Exponential ? "FOG_MODE 2" : "FOG_MODE 3");
     if (!Shader::IsTransparent(kind)) def("OPAQUE_ALPHA");
     return d;
 }
+
+// How far a point is moved along its surface's normal before its shadow lookup, in world
+// units: enough that a lit face does not shadow itself.
+constexpr float kNormalBias = 0.04f;
 
 glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -130,9 +131,10 @@ void GlBackend::SetFrameUniforms(const GlProgram& p, const RenderFrame& frame, P
     p.Set("uSunLight", SunLight(frame.sun));
     p.Set("uFogColor", Vec(frame.fog.color));
     p.Set("uFogParams", glm::vec3(frame.fog.density, frame.fog.start, frame.fog.end));
-    p.Set("uShadowMatrix", shadow_->samplingMatrix());
-    p.Set("uShadowTexel", glm::vec2(shadow_->texelSize()));
-    p.Set("uNormalBias", 0.04f);
+    const glm::mat4 shadowMatrix = shadow_->samplingMatrix();
+    p.Set("uShadowMatrix", shadowMatrix);
+    p.Set("uNormalBias", kNormalBias);
+    p.Set("uShadowNormalOffset", glm::mat3(shadowMatrix) * kNormalBias);
     p.Set("uShadowMap", 1);
 }
 
@@ -173,7 +175,7 @@ void GlBackend::DrawItems(const std::vector<engine::DrawItem>& items, const Rend
 }
 
 void GlBackend::ShadowPass(const RenderFrame& frame) {
-    shadow_->Fit(frame.camera.position, frame.sun.direction);
+    shadow_->Fit(frame.camera.position, frame.sun.direction, GlShadowMap::SizeFor(frame.sun.shadows));
     const uint64_t casters = CasterFingerprint(frame.shadowCasters);
     if (!shadow_->NeedsCasters(casters)) return;
     shadow_->BeginCasterPass(casters);
@@ -237,8 +239,7 @@ void GlBackend::DrawView(const RenderFrame& frame) {
     glm::ivec2 size(static_cast<int>(r.width), static_cast<int>(r.height));
     if (size.x <= 0 || size.y <= 0) return;
     shadowsThisView_ = CastsShadows(frame);
-    variant_ = {shadowsThisView_ ? frame.sun.shadows : LightShadows::None,
-                frame.fog.enabled ? std::optional(frame.fog.mode) : std::nullopt};
+    variant_ = {shadowsThisView_, frame.fog.enabled ? std::optional(frame.fog.mode) : std::nullopt};
     if (shadowsThisView_) ShadowPass(frame);
 
     bool effects = frame.effects.any() && post_->Ready();

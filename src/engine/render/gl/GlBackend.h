@@ -33,7 +33,7 @@ private:
     enum class Pass { Color, Depth };
     // What of a view is compiled into the scene shaders rather than branched on.
     struct ViewVariant {
-        LightShadows shadows = LightShadows::None;  // None when the view has no shadow map
+        bool shadows = false;  // the view has a shadow map
         std::optional<FogMode> fog;
         auto operator<=>(const ViewVariant&) const = default;
     };

@@ -17,9 +17,8 @@ GlPostEffects::GlPostEffects() {
 
 GlPostEffects::~GlPostEffects() {
     FreeTarget(scene_);
-    FreeTarget(bloomTarget_);
     FreeTarget(bloomAcross_);
-    FreeTarget(occlusionTarget_);
+    FreeTarget(effects_);
     glDeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -68,9 +67,10 @@ namespace {
 float BloomRadius(const RenderFrame& frame) { return std::max(frame.effects.bloomRadius, 0.0f) / 4.0f; }
 }  // namespace
 
+glm::ivec2 GlPostEffects::QuarterSize() const { return glm::max(scene_.size / 4, glm::ivec2(1)); }
+
 void GlPostEffects::Bloom(const RenderFrame& frame, RenderStats& stats) {
-    glm::ivec2 quarter = glm::max(scene_.size / 4, glm::ivec2(1));
-    MakeTarget(bloomTarget_, quarter, false);
+    const glm::ivec2 quarter = QuarterSize();
     MakeTarget(bloomAcross_, quarter, false);
     glViewport(0, 0, quarter.x, quarter.y);
     glActiveTexture(GL_TEXTURE0);
@@ -84,7 +84,7 @@ void GlPostEffects::Bloom(const RenderFrame& frame, RenderStats& stats) {
     bloom_->Set("uStep", glm::vec2(r / static_cast<float>(quarter.x), 0));
     glBindTexture(GL_TEXTURE_2D, scene_.color);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomTarget_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, effects_.fbo);
     bloom_->Set("uBright", 0);
     bloom_->Set("uStep", glm::vec2(0, r / static_cast<float>(quarter.y)));
     glBindTexture(GL_TEXTURE_2D, bloomAcross_.color);
@@ -94,20 +94,26 @@ void GlPostEffects::Bloom(const RenderFrame& frame, RenderStats& stats) {
 
 void GlPostEffects::Occlusion(const RenderFrame& frame, RenderStats& stats) {
     const auto& cam = frame.camera;
-    glm::ivec2 half = glm::max(scene_.size / 2, glm::ivec2(1));
-    MakeTarget(occlusionTarget_, half, false);
-    glBindFramebuffer(GL_FRAMEBUFFER, occlusionTarget_.fbo);
-    glViewport(0, 0, half.x, half.y);
+    const glm::ivec2 quarter = QuarterSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, effects_.fbo);
+    glViewport(0, 0, quarter.x, quarter.y);
+    // Into the alpha beside the bloom: the same target, so no wait between the two passes,
+    // and the composite reads both with one filtered tap.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     occlusion_->Use();
     occlusion_->Set("uDepth", 0);
     occlusion_->Set("uAOIntensity", frame.effects.aoIntensity);
     occlusion_->Set("uAORadius", frame.effects.aoRadius);
-    occlusion_->Set("uTexel", 1.0f / glm::vec2(scene_.size));
-    occlusion_->Set("uInvProj", glm::inverse(cam.projection));
+    occlusion_->Set("uSize", scene_.size);
+    occlusion_->Set("uScale", glm::vec2(scene_.size) / glm::vec2(quarter));
+    const glm::mat4 inv = glm::inverse(cam.projection);
+    occlusion_->Set("uUnprojectXY", glm::vec4(inv[0][0], inv[1][1], inv[3][0], inv[3][1]));
+    occlusion_->Set("uUnprojectZW", glm::vec4(inv[2][2], inv[3][2], inv[2][3], inv[3][3]));
     occlusion_->Set("uProjScale", cam.projection[1][1] * 0.5f * static_cast<float>(scene_.size.y));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene_.depth);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     stats.postPasses += 1;
 }
 
@@ -141,8 +147,7 @@ void GlPostEffects::Composite(const RenderFrame& frame, RenderStats& stats) {
     composite->Use();
     composite->Set("uScene", 0);
     composite->Set("uDepth", 1);
-    composite->Set("uBloom", 2);
-    composite->Set("uOcclusion", 3);
+    composite->Set("uEffects", 2);
     composite->Set("uOrigin", origin);
     composite->Set("uBloomIntensity", fx.bloomIntensity);
     composite->Set("uMotionBlurAmount", fx.motionBlurAmount);
@@ -152,9 +157,7 @@ void GlPostEffects::Composite(const RenderFrame& frame, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, scene_.depth);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, bloomTarget_.color);
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, occlusionTarget_.color);
+    glBindTexture(GL_TEXTURE_2D, effects_.color);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glActiveTexture(GL_TEXTURE0);
     stats.postPasses += 1;
@@ -166,6 +169,7 @@ void GlPostEffects::Finish(const RenderFrame& frame, RenderStats& stats) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
+    if (frame.effects.bloom || frame.effects.ambientOcclusion) MakeTarget(effects_, QuarterSize(), false);
     if (frame.effects.bloom) Bloom(frame, stats);
     if (frame.effects.ambientOcclusion) Occlusion(frame, stats);
     Composite(frame, stats);

@@ -1,7 +1,7 @@
 #pragma once
 // Bloom, motion blur and ambient occlusion: the view is drawn into an offscreen colour and
-// depth target, then composited into the window with the enabled effects. Bloom works at a
-// quarter of the view's size and occlusion at half; motion blur only while the camera moves.
+// depth target, then composited into the window with the enabled effects. Bloom and
+// occlusion work at a quarter of the view's size; motion blur only while the camera moves.
 // Few passes: on a software rasteriser each one waits for the one before it to finish.
 #include <map>
 #include <memory>
@@ -42,7 +42,10 @@ private:
     // The composite with just these effects compiled in (made on first use).
     GlProgram* CompositeFor(bool bloom, bool occlusion, bool motionBlur);
 
-    Target scene_, bloomAcross_, bloomTarget_, occlusionTarget_;
+    glm::ivec2 QuarterSize() const;
+
+    // effects_: a quarter of the view's size, the bloom in colour and the occlusion in alpha.
+    Target scene_, bloomAcross_, effects_;
     GLuint emptyVao_ = 0;
     std::unique_ptr<GlProgram> bloom_, occlusion_;
     std::map<int, std::unique_ptr<GlProgram>> composites_;  // by the effects they apply

@@ -86,6 +86,9 @@ void GlProgram::Set(const char* u, const glm::ivec2& v) const { glUniform2iv(Loc
 void GlProgram::Set(const char* u, const glm::vec2& v) const { glUniform2fv(Location(u), 1, glm::value_ptr(v)); }
 void GlProgram::Set(const char* u, const glm::vec3& v) const { glUniform3fv(Location(u), 1, glm::value_ptr(v)); }
 void GlProgram::Set(const char* u, const glm::vec4& v) const { glUniform4fv(Location(u), 1, glm::value_ptr(v)); }
+void GlProgram::Set(const char* u, const glm::mat3& m) const {
+    glUniformMatrix3fv(Location(u), 1, GL_FALSE, glm::value_ptr(m));
+}
 void GlProgram::Set(const char* u, const glm::mat4& m) const {
     glUniformMatrix4fv(Location(u), 1, GL_FALSE, glm::value_ptr(m));
 }

@@ -37,6 +37,7 @@ public:
     void Set(const char* uniform, const glm::vec2& v) const;
     void Set(const char* uniform, const glm::vec3& v) const;
     void Set(const char* uniform, const glm::vec4& v) const;
+    void Set(const char* uniform, const glm::mat3& m) const;
     void Set(const char* uniform, const glm::mat4& m) const;
 
 private:

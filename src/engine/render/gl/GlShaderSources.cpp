@@ -16,7 +16,7 @@ out vec2 vUV;
 out vec4 vColor;
 out vec3 vWorldPos;
 out vec3 vNormal;
-out vec4 vShadowPos;
+out vec3 vShadowPos;  // in the sun's map; its projection is orthographic, so w is 1
 void main() {
     vec4 wp = uModel * vec4(aPosition, 1.0);
     vWorldPos = wp.xyz;
@@ -27,10 +27,12 @@ void main() {
 #endif
     vUV = aUV * uMainST.xy + uMainST.zw;
     vColor = aColor;
-#if defined(SHADOWS) && !defined(FACE_NORMALS)
-    vShadowPos = uShadowMatrix * vec4(wp.xyz + vNormal * uNormalBias, 1.0);
+#if defined(SHADOWS) && defined(FACE_NORMALS)
+    vShadowPos = (uShadowMatrix * wp).xyz;  // the fragments add their face's normal offset
+#elif defined(SHADOWS)
+    vShadowPos = (uShadowMatrix * vec4(wp.xyz + vNormal * uNormalBias, 1.0)).xyz;
 #else
-    vShadowPos = vec4(0.0);
+    vShadowPos = vec3(0.0);
 #endif
     gl_Position = uViewProj * wp;
 }
@@ -50,13 +52,13 @@ out vec2 vUV;
 out vec4 vColor;
 out vec3 vWorldPos;
 out vec3 vNormal;
-out vec4 vShadowPos;
+out vec3 vShadowPos;  // in the sun's map; its projection is orthographic, so w is 1
 void main() {
     float age = uParticle.x - aTangent.z;
     float life = aTangent.w;
     vUV = aUV;
     vNormal = vec3(0.0, 1.0, 0.0);
-    vShadowPos = vec4(0.0);
+    vShadowPos = vec3(0.0);
     vec3 p = aPosition + aNormal * age - vec3(0.0, 0.5 * uParticle.y * age * age, 0.0);
     if (uParticle.w > 0.5) p.y = max(p.y, uParticle.z);
     float t = clamp(age / max(life, 0.001), 0.0, 1.0);
@@ -74,7 +76,7 @@ in vec2 vUV;
 in vec4 vColor;
 in vec3 vWorldPos;
 in vec3 vNormal;
-in vec4 vShadowPos;
+in vec3 vShadowPos;
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uCameraPos;
@@ -84,9 +86,7 @@ uniform vec3 uSunLight;   // colour x intensity; black without a sun
 uniform vec4 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
 uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
-uniform mat4 uShadowMatrix;
-uniform float uNormalBias;
+uniform mat3 uShadowNormalOffset;  // a unit normal's offset, in the map's space
 #ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
 #endif
@@ -95,12 +95,12 @@ out vec4 fragColor;
 #endif
 
 // Meshes of flat faces carry no normals: the face's own, turned towards the camera, is
-// found from how the position changes across the screen.
-vec4 ShadowPos() {
+// found from how the position changes across the screen, and offsets the point in the map.
+vec3 ShadowPos() {
 #ifdef FACE_NORMALS
     vec3 n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
     if (dot(n, uCameraPos - vWorldPos) < 0.0) n = -n;
-    return uShadowMatrix * vec4(vWorldPos + n * uNormalBias, 1.0);
+    return vShadowPos + uShadowNormalOffset * n;
 #else
     return vShadowPos;
 #endif
@@ -108,19 +108,9 @@ vec4 ShadowPos() {
 
 float SunVisibility() {
 #ifdef SHADOWS
-    vec4 shadowPos = ShadowPos();
-    vec3 p = shadowPos.xyz / shadowPos.w;
+    vec3 p = ShadowPos();
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-#ifdef SOFT_SHADOWS
-    // Each filtered tap already weighs 2 x 2 texels: four of them, a texel apart, grade the
-    // edge over 3 x 3 texels.
-    vec2 d = 0.5 * uShadowTexel;
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
-    return sum * 0.25;
-#else
     return texture(uShadowMap, p);
-#endif
 #else
     return 1.0;
 #endif
@@ -254,32 +244,37 @@ void main() {
 )";
 
 const char* const kOcclusionFragment = R"(
-in vec2 vUV;
 uniform sampler2D uDepth;
+uniform ivec2 uSize;        // of the depth texture
+uniform vec2 uScale;        // depth texels per pixel of the occlusion target
 uniform float uAOIntensity;
 uniform float uAORadius;
-uniform vec2 uTexel;       // of the depth texture
-uniform mat4 uInvProj;
-uniform float uProjScale;  // depth-texture pixels per world unit at distance 1
+uniform vec4 uUnprojectXY;  // view x and y from clip x and y: scale, offset
+uniform vec4 uUnprojectZW;  // view z and w from clip depth: scale, offset of each
+uniform float uProjScale;   // depth-texture pixels per world unit at distance 1
 out vec4 fragColor;
 
-// The view-space position of the surface seen at uv, taken at the centre of the depth texel
-// there: the depth belongs to that centre, not to the point in between.
-vec3 ViewPosition(vec2 uv) {
-    uv = (floor(uv / uTexel) + 0.5) * uTexel;
-    float z = texture(uDepth, uv).r * 2.0 - 1.0;
-    vec4 p = uInvProj * vec4(uv * 2.0 - 1.0, z, 1.0);
-    return p.xyz / p.w;
+// The view-space position of the surface seen in the depth texel at t (in texels), taken at
+// the texel's centre: the depth belongs to that centre, not to the point in between. The
+// projection has no shear, so its inverse needs only these terms.
+vec3 ViewPosition(vec2 t) {
+    ivec2 i = clamp(ivec2(floor(t)), ivec2(0), uSize - 1);
+    float z = texelFetch(uDepth, i, 0).r * 2.0 - 1.0;
+    vec2 ndc = (vec2(i) + 0.5) / vec2(uSize) * 2.0 - 1.0;
+    vec3 p = vec3(ndc * uUnprojectXY.xy + uUnprojectXY.zw, z * uUnprojectZW.x + uUnprojectZW.y);
+    return p / (z * uUnprojectZW.z + uUnprojectZW.w);
 }
 
 // Samples around the point in screen space; a sample occludes when it rises above the
 // surface's plane (along the normal) close by.
 float Occlusion() {
-    if (texture(uDepth, vUV).r >= 1.0) return 1.0;
-    vec3 p = ViewPosition(vUV);
+    // This pixel's centre in depth texels, exactly: a rounding there would pick a neighbour.
+    vec2 t = (floor(gl_FragCoord.xy) + 0.5) * uScale;
+    if (texelFetch(uDepth, clamp(ivec2(t), ivec2(0), uSize - 1), 0).r >= 1.0) return 1.0;
+    vec3 p = ViewPosition(t);
     // The normal from the neighbours on the side nearer in depth, so edges do not bend it.
-    vec3 px = ViewPosition(vUV + vec2(uTexel.x, 0.0)) - p, mx = p - ViewPosition(vUV - vec2(uTexel.x, 0.0));
-    vec3 py = ViewPosition(vUV + vec2(0.0, uTexel.y)) - p, my = p - ViewPosition(vUV - vec2(0.0, uTexel.y));
+    vec3 px = ViewPosition(t + vec2(1.0, 0.0)) - p, mx = p - ViewPosition(t - vec2(1.0, 0.0));
+    vec3 py = ViewPosition(t + vec2(0.0, 1.0)) - p, my = p - ViewPosition(t - vec2(0.0, 1.0));
     vec3 n = normalize(cross(abs(px.z) < abs(mx.z) ? px : mx, abs(py.z) < abs(my.z) ? py : my));
     if (dot(n, p) > 0.0) n = -n;
     float r = clamp(uAORadius * uProjScale / max(-p.z, 0.001), 2.0, 40.0);
@@ -287,23 +282,22 @@ float Occlusion() {
     for (int i = 0; i < 8; ++i) {
         float a = float(i) * 2.39996 + 0.7;
         float s = (float(i) + 1.0) / 8.0;
-        vec3 v = ViewPosition(vUV + vec2(cos(a), sin(a)) * r * s * uTexel) - p;
+        vec3 v = ViewPosition(t + vec2(cos(a), sin(a)) * (r * s)) - p;
         float d2 = dot(v, v);
-        float rise = max(dot(v, n) - 0.1 * length(v) - 0.005, 0.0);
+        float rise = max(dot(v, n) - 0.1 * sqrt(d2) - 0.005, 0.0);
         occ += rise / sqrt(d2 + 0.0001) * step(d2, uAORadius * uAORadius * 4.0);
     }
     return clamp(1.0 - uAOIntensity * occ / 8.0 * 1.5, 0.0, 1.0);
 }
 
-void main() { fragColor = vec4(Occlusion(), 0.0, 0.0, 1.0); }
+void main() { fragColor = vec4(0.0, 0.0, 0.0, Occlusion()); }
 )";
 
 const char* const kCompositeFragment = R"(
 in vec2 vUV;
 uniform sampler2D uScene;
 uniform sampler2D uDepth;
-uniform sampler2D uBloom;      // quarter resolution
-uniform sampler2D uOcclusion;  // half resolution, in red
+uniform sampler2D uEffects;    // quarter size: bloom in colour, occlusion in alpha
 uniform ivec2 uOrigin;         // of the view in the window
 uniform float uBloomIntensity;
 uniform float uMotionBlurAmount;
@@ -327,11 +321,14 @@ void main() {
         sum += texelFetch(uScene, clamp(ivec2(vec2(texel) + 0.5 - stride * float(i)), ivec2(0), last), 0).rgb;
     c = sum / 4.0;
 #endif
+#if defined(AMBIENT_OCCLUSION) || defined(BLOOM)
+    vec4 effects = texture(uEffects, vUV);
+#endif
 #ifdef AMBIENT_OCCLUSION
-    c *= texture(uOcclusion, vUV).r;
+    c *= effects.a;
 #endif
 #ifdef BLOOM
-    c += texture(uBloom, vUV).rgb * uBloomIntensity;
+    c += effects.rgb * uBloomIntensity;
 #endif
     fragColor = vec4(min(c, vec3(1.0)), 1.0);
 }

@@ -5,9 +5,8 @@ namespace engine::glsl {
 // Features are switched by #defines rather than uniforms: a software rasteriser runs both
 // sides of a branch whatever the uniform says, so a feature that is off must not be compiled.
 // Meshes of every kind but particles and the sky: VERTEX_COLOR, ALPHA_CUTOFF <value>,
-// OPAQUE_ALPHA, SHADOWS (SOFT_SHADOWS: four filtered taps), FOG_MODE <1 linear, 2 exp,
-// 3 exp2>, LIT (sun by normal), FLAT_LIGHT (ambient and sun regardless of the normal),
-// DEPTH_ONLY (shadow casters).
+// OPAQUE_ALPHA, SHADOWS, FOG_MODE <1 linear, 2 exp, 3 exp2>, LIT (sun by normal),
+// FLAT_LIGHT (ambient and sun regardless of the normal), DEPTH_ONLY (shadow casters).
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
 // Camera-facing quads that move from their start state on the GPU.

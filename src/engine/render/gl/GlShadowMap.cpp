@@ -40,18 +40,20 @@ void GlShadowMap::Allocate(int size) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-glm::mat4 GlShadowMap::Fit(const glm::vec3& center, const glm::vec3& lightDirection) {
+glm::mat4 GlShadowMap::Fit(const glm::vec3& center, const glm::vec3& lightDirection, int size) {
     glm::vec3 dir = glm::length(lightDirection) > 1e-6f ? glm::normalize(lightDirection) : glm::vec3(0, -1, 0);
-    if (fitted_ && dir == direction_ && glm::distance(center, boxCenter_) < kRefitDistance) return viewProj_;
+    if (fitted_ && dir == direction_ && size == fittedSize_ && glm::distance(center, boxCenter_) < kRefitDistance)
+        return viewProj_;
     fitted_ = true;
     direction_ = dir;
     boxCenter_ = center;
+    fittedSize_ = size;
     glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     const float depthRange = 160;
     glm::mat4 view = glm::lookAt(glm::vec3(0), dir, up);
     // Snap the centre to the texel grid in light space.
     glm::vec3 c = glm::vec3(view * glm::vec4(center, 1));
-    float texel = 2 * kHalfExtent / static_cast<float>(kSize);
+    float texel = 2 * kHalfExtent / static_cast<float>(size);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     glm::mat4 proj = glm::ortho(c.x - kHalfExtent, c.x + kHalfExtent, c.y - kHalfExtent, c.y + kHalfExtent,
@@ -61,11 +63,11 @@ glm::mat4 GlShadowMap::Fit(const glm::vec3& center, const glm::vec3& lightDirect
 }
 
 bool GlShadowMap::NeedsCasters(uint64_t casters) const {
-    return size_ != kSize || casters != drawnCasters_ || viewProj_ != drawnViewProj_;
+    return size_ != fittedSize_ || casters != drawnCasters_ || viewProj_ != drawnViewProj_;
 }
 
 void GlShadowMap::BeginCasterPass(uint64_t casters) {
-    if (size_ != kSize) Allocate(kSize);
+    if (size_ != fittedSize_) Allocate(fittedSize_);
     drawnCasters_ = casters;
     drawnViewProj_ = viewProj_;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
