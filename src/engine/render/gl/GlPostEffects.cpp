@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/gl/GlShaderSources.h"
 
 namespace engine {
@@ -150,8 +152,16 @@ void GlPostEffects::Composite(const RenderFrame& frame, RenderStats& stats) {
     composite->Set("uEffects", 2);
     composite->Set("uOrigin", origin);
     composite->Set("uBloomIntensity", fx.bloomIntensity);
-    composite->Set("uMotionBlurAmount", fx.motionBlurAmount);
-    composite->Set("uReproject", prevViewProj * glm::inverse(viewProj));
+    // Texel and depth (0..1) to clip space, back through this frame's view to the last one's
+    // clip space, then to the last frame's texels (still to be divided by w).
+    const glm::vec2 size(scene_.size);
+    const glm::mat4 fromTexel = glm::translate(glm::mat4(1), glm::vec3(-1)) *
+                                glm::scale(glm::mat4(1), glm::vec3(2.0f / size.x, 2.0f / size.y, 2.0f));
+    const glm::mat4 toTexel = glm::scale(glm::mat4(1), glm::vec3(size * 0.5f, 1)) *
+                              glm::translate(glm::mat4(1), glm::vec3(1, 1, 0));
+    composite->Set("uReproject", toTexel * prevViewProj * glm::inverse(viewProj) * fromTexel);
+    // A third of the motion per tap (times the amount); the whole smear within 5% of the view.
+    composite->Set("uBlurStride", glm::vec3(fx.motionBlurAmount / 3.0f, size * (0.05f / 3.0f)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene_.color);
     glActiveTexture(GL_TEXTURE1);

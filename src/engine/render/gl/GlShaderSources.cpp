@@ -300,25 +300,24 @@ uniform sampler2D uDepth;
 uniform sampler2D uEffects;    // quarter size: bloom in colour, occlusion in alpha
 uniform ivec2 uOrigin;         // of the view in the window
 uniform float uBloomIntensity;
-uniform float uMotionBlurAmount;
-uniform mat4 uReproject;  // this frame's clip space to the last frame's
+uniform mat4 uReproject;   // texel and depth of this frame to the last frame's texel
+uniform vec3 uBlurStride;  // the motion's share per tap; the largest stride across, down
 out vec4 fragColor;
 
 void main() {
     ivec2 texel = ivec2(gl_FragCoord.xy) - uOrigin;
     vec3 c = texelFetch(uScene, texel, 0).rgb;
 #ifdef MOTION_BLUR
-    // Where the point seen here was on the screen a frame ago.
-    float z = texelFetch(uDepth, texel, 0).r * 2.0 - 1.0;
-    vec4 prev = uReproject * vec4(vUV * 2.0 - 1.0, z, 1.0);
-    vec2 prevUV = prev.xy / prev.w * 0.5 + 0.5;
-    vec2 velocity = clamp((vUV - prevUV) * uMotionBlurAmount, vec2(-0.05), vec2(0.05));
+    // Where the point seen at this texel's centre was a frame ago, in texels, and a third of
+    // the way back there (limited): the stride between the smear's taps.
+    vec2 centre = vec2(texel) + 0.5;
+    vec4 prev = uReproject * vec4(centre, texelFetch(uDepth, texel, 0).r, 1.0);
+    vec2 stride = clamp((centre - prev.xy / prev.w) * uBlurStride.x, -uBlurStride.yz, uBlurStride.yz);
     vec3 sum = c;
     // Nearest texels: a smear of four needs no filtering, and each filtered tap reads four.
-    vec2 stride = velocity * vec2(textureSize(uScene, 0)) / 3.0;
     ivec2 last = textureSize(uScene, 0) - 1;
     for (int i = 1; i < 4; ++i)
-        sum += texelFetch(uScene, clamp(ivec2(vec2(texel) + 0.5 - stride * float(i)), ivec2(0), last), 0).rgb;
+        sum += texelFetch(uScene, clamp(ivec2(centre - stride * float(i)), ivec2(0), last), 0).rgb;
     c = sum / 4.0;
 #endif
 #if defined(AMBIENT_OCCLUSION) || defined(BLOOM)
