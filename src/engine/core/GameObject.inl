@@ -1,5 +1,7 @@
 #pragma once
 // Template members of GameObject.
+#include <array>
+#include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -17,10 +19,21 @@ namespace detail {
 template <class T>
 T* ComponentAs(Component* c) {
     if constexpr (requires { static_cast<T*>(c); }) {
+        // The classes met lately, by the address of their type: most asks end here, without hashing.
+        struct Recent {
+            const std::type_info* type = nullptr;
+            bool isT = false;
+        };
+        thread_local std::array<Recent, 64> recent;
         thread_local std::unordered_map<const std::type_info*, bool> isT;
-        auto [it, added] = isT.try_emplace(&typeid(*c));
-        if (added) it->second = dynamic_cast<T*>(c) != nullptr;
-        return it->second ? static_cast<T*>(c) : nullptr;
+        const std::type_info* type = &typeid(*c);
+        Recent& r = recent[(reinterpret_cast<uintptr_t>(type) >> 4) % recent.size()];
+        if (r.type != type) {
+            auto [it, added] = isT.try_emplace(type);
+            if (added) it->second = dynamic_cast<T*>(c) != nullptr;
+            r = {type, it->second};
+        }
+        return r.isT ? static_cast<T*>(c) : nullptr;
     } else {
         return dynamic_cast<T*>(c);
     }

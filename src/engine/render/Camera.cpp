@@ -10,32 +10,10 @@
 
 namespace engine {
 
-namespace {
-
-// Every camera alive: looking for cameras, several times a frame, passes over the many objects
-// that hold none without asking each of their components.
-std::vector<const Camera*>& Living() {
-    static std::vector<const Camera*> cameras;
-    return cameras;
-}
-
-bool HoldsCamera(const GameObject& obj) {
-    return std::ranges::any_of(Living(), [&](const Camera* c) { return c->gameObject() == &obj; });
-}
-
-}  // namespace
-
-Camera::Camera() { Living().push_back(this); }
-
-Camera::~Camera() { std::erase(Living(), this); }
-
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> cams;
-    for (auto& obj : Runtime::current().objects()) {
-        if (!HoldsCamera(*obj) || obj->destroyRequested() || !obj->activeInHierarchy()) continue;
-        for (Camera* c : obj->GetComponents<Camera>())
-            if (c->enabled()) cams.push_back(c);
-    }
+    // The scan by type keeps its answer while the scene stands; a camera's switch is read here.
+    std::vector<Camera*> cams = FindObjectsOfType<Camera>();
+    std::erase_if(cams, [](const Camera* c) { return !c->enabled(); });
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return cams;
 }

@@ -18,15 +18,27 @@ std::vector<Ref<Canvas>>& Registry() {
     return canvases;
 }
 
-// Parents first: a rectangle's place depends on its parent's, and a grid places its cells.
+// Parents first: a rectangle's place depends on its parent's rectangle, handed down as `rect`
+// (t's own, when `rt` is there), and a grid places its cells.
 // Hidden subtrees are skipped; their rectangles catch up when shown or read.
-void LayOut(Transform* t) {
+void LayOut(Transform* t, const RectTransform* rt, const Rect& rect) {
     if (auto* grid = t->gameObject()->GetComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled()) grid->Arrange();
     for (Transform* child : t->children()) {
         if (!child->gameObject()->activeSelf()) continue;
-        if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->Refresh();
-        LayOut(child);
+        auto* childRt = child->gameObject()->GetComponent<RectTransform>();
+        if (!childRt) {
+            LayOut(child, nullptr, {});
+            continue;
+        }
+        if (rt) childRt->PlaceWithin(rect);
+        else childRt->Refresh();
+        LayOut(child, childRt, childRt->RectWithin(rt ? rect.size() : glm::vec2(0)));
     }
+}
+
+void LayOut(const Canvas& canvas) {
+    RectTransform* rt = canvas.rectTransform();
+    LayOut(canvas.transform(), rt, rt ? rt->rect() : Rect{});
 }
 
 // Every graphic of an active subtree, switched on or not, in drawing order.
@@ -63,7 +75,7 @@ void Canvas::Refresh() {
     if (!isRootCanvas()) return;
     RectTransform::BeginPass();
     if (renderMode == RenderMode::WorldSpace) {
-        LayOut(transform());
+        LayOut(*this);
         return;
     }
     if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
@@ -78,7 +90,7 @@ void Canvas::Refresh() {
     transform()->setPosition(glm::vec3(screen * 0.5f, 0));
     transform()->setLocalScale(glm::vec3(scaleFactor, scaleFactor, 1));
     transform()->setRotation(glm::quat(1, 0, 0, 0));
-    LayOut(transform());
+    LayOut(*this);
 }
 
 namespace {

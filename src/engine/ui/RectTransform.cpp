@@ -15,26 +15,34 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    glm::vec2 parentSize{0};
-    if (RectTransform* p = parentRect()) parentSize = p->rect().size();
+    RectTransform* p = parentRect();
+    return RectWithin(p ? p->rect().size() : glm::vec2(0));
+}
+
+Rect RectTransform::RectWithin(glm::vec2 parentSize) const {
     glm::vec2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
     glm::vec2 min = -pivot * size;
     return {min.x, min.y, size.x, size.y};
 }
 
-glm::vec2 RectTransform::AnchorReference() const {
-    RectTransform* p = parentRect();
-    if (!p) return {0, 0};
-    Rect pr = p->rect();
+glm::vec2 RectTransform::AnchorReference(const Rect& parent) const {
     glm::vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
-    return pr.min() + pr.size() * anchor;
+    return parent.min() + parent.size() * anchor;
 }
 
 void RectTransform::Refresh() {
+    RectTransform* p = parentRect();
+    if (!p) {
+        laidOut_ = pass_;  // a root (a canvas) is placed by its owner
+        return;
+    }
+    PlaceWithin(p->rect());
+}
+
+void RectTransform::PlaceWithin(const Rect& parent) {
     laidOut_ = pass_;
-    if (!parentRect()) return;  // a root (a canvas) is placed by its owner
     glm::vec3 local = transform()->localPosition();
-    glm::vec2 ref = AnchorReference();
+    glm::vec2 ref = AnchorReference(parent);
     if (hasWritten_ && local != written_) anchoredPosition = glm::vec2(local) - ref;
     written_ = glm::vec3(ref + anchoredPosition, local.z);
     hasWritten_ = true;

@@ -26,6 +26,8 @@ public:
 
     // The rectangle in local units, with the pivot at (0, 0).
     Rect rect() const;
+    // The same inside a parent of that size: the layout pass hands each level's size down.
+    Rect RectWithin(glm::vec2 parentSize) const;
     // World corners: bottom-left, top-left, top-right, bottom-right.
     std::array<glm::vec3, 4> GetWorldCorners() const;
     // The pivot in world units; like the corners, right even for a hidden rectangle.
@@ -42,13 +44,15 @@ public:
     // moved directly since the last refresh (transform().setPosition), anchoredPosition is
     // taken from the transform instead, so both ways of placing a UI object work.
     void Refresh();
+    // Refresh with the parent's rectangle already known.
+    void PlaceWithin(const Rect& parentRect);
     // Starts a layout pass. Passes skip hidden rectangles, which then stay stale until shown or read.
     static void BeginPass() { ++pass_; }
 
     void OnEnable() override;
 
 private:
-    glm::vec2 AnchorReference() const;
+    glm::vec2 AnchorReference(const Rect& parent) const;
     bool stale() const { return laidOut_ != pass_; }
     // Lays out a hidden rectangle, and its hidden ancestors first, as the passes it missed would have.
     void CatchUp() const;

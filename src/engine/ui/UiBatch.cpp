@@ -16,8 +16,11 @@ void UiBatch::Clear() {
 void UiBatch::Append(const VertexHelper& local, const glm::mat4& m, std::shared_ptr<Texture2D> texture) {
     if (local.empty()) return;
     auto base = static_cast<uint32_t>(vertices_.size());
-    for (const UiVertex& v : local.vertices)
-        vertices_.push_back({glm::vec2(m * glm::vec4(v.position, 0, 1)), v.uv, v.color});
+    // Only x and y of the matrix reach the screen: z is 0 and w 1 for every interface vertex.
+    const glm::vec2 x(m[0]), y(m[1]), origin(m[3]);
+    vertices_.resize(base + local.vertices.size());
+    UiVertex* out = vertices_.data() + base;
+    for (const UiVertex& v : local.vertices) *out++ = {x * v.position.x + y * v.position.y + origin, v.uv, v.color};
     if (commands_.empty() || commands_.back().texture != texture || !mergeTextureRuns)
         commands_.push_back({std::move(texture), static_cast<uint32_t>(indices_.size()), 0});
     for (uint32_t i : local.indices) indices_.push_back(base + i);
