@@ -117,7 +117,8 @@ void Mission::SaveMissionProgress() {
     Settings::SetInt("WoodCollected", woodCollected);
     bool flags[] = {hasCraftedWoodSword, hasEquippedWeapon, hasRawMeat, hasCraftedCookedMeat, hasEatenFood};
     for (size_t i = 0; i < 5; ++i) Settings::SetInt(kFlagKeys[i], flags[i] ? 1 : 0);
-    Settings::Save();
+    // A completed mission must not stall its frame on the disk; a failure shows as the save notice.
+    Settings::SaveInBackground();
 }
 
 void Mission::ResetMission() {
@@ -127,7 +128,7 @@ void Mission::ResetMission() {
     Settings::DeleteKey("MissionIndex");
     Settings::DeleteKey("WoodCollected");
     for (const char* key : kFlagKeys) Settings::DeleteKey(key);
-    Settings::Save();
+    Settings::SaveInBackground();
     UpdateMissionTip();
 }
 

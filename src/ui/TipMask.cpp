@@ -69,11 +69,13 @@ void TipMask::SetMask(glm::vec2 screenPos, float radius) {
     engine::Rect r = canvasRect->rect();
     int width = static_cast<int>(std::ceil(r.width)), height = static_cast<int>(std::ceil(r.height));
     if (width <= 0 || height <= 0) return;
+    const engine::Color32 clear{0, 0, 0, 0}, shade{0, 0, 0, kShadeAlpha};
     if (!maskTexture || maskTexture->width() != width || maskTexture->height() != height) {
         maskTexture = std::make_shared<engine::Texture2D>(width, height);
         maskTexture->filterMode = engine::FilterMode::Bilinear;
         maskTexture->wrapMode = engine::TextureWrapMode::Clamp;
-        pixelData.assign(static_cast<size_t>(width) * static_cast<size_t>(height), {});
+        pixelData.assign(static_cast<size_t>(width) * static_cast<size_t>(height), shade);
+        hole_ = {};
     }
     float scale = std::min(r.width / reference.x, r.height / reference.y);
     glm::vec2 local{0};
@@ -81,13 +83,21 @@ void TipMask::SetMask(glm::vec2 screenPos, float radius) {
     int hx = engine::Mathf::RoundToInt((local.x - r.xMin()) / r.width * static_cast<float>(width));
     int hy = engine::Mathf::RoundToInt((local.y - r.yMin()) / r.height * static_cast<float>(height));
     float holeRadius = std::ceil(scale * radius);
-    const engine::Color32 clear{0, 0, 0, 0}, shade{0, 0, 0, kShadeAlpha};
-    for (int y = 0; y < height; ++y) {
+    // Only the last hole and the new one change; the rest of the veil stays dark.
+    auto pixel = [&](int x, int y) -> engine::Color32& {
+        return pixelData[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    };
+    for (int y = hole_.y0; y < hole_.y1; ++y)
+        for (int x = hole_.x0; x < hole_.x1; ++x) pixel(x, y) = shade;
+    // Nothing beyond the hole's radius on either axis can lie inside it.
+    int reach = static_cast<int>(std::clamp(holeRadius, 0.0f, static_cast<float>(std::max(width, height))));
+    hole_ = {std::clamp(hx - reach, 0, width), std::clamp(hy - reach, 0, height), std::clamp(hx + reach + 1, 0, width),
+             std::clamp(hy + reach + 1, 0, height)};
+    for (int y = hole_.y0; y < hole_.y1; ++y) {
         float dy = static_cast<float>(y - hy);
-        for (int x = 0; x < width; ++x) {
+        for (int x = hole_.x0; x < hole_.x1; ++x) {
             float dx = static_cast<float>(x - hx);
-            bool inHole = holeRadius > std::sqrt(dx * dx + dy * dy);
-            pixelData[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = inHole ? clear : shade;
+            pixel(x, y) = holeRadius > std::sqrt(dx * dx + dy * dy) ? clear : shade;
         }
     }
     maskTexture->SetPixels32(pixelData);

@@ -43,4 +43,11 @@ public:
     void Hide();
     bool IsShowing() const { return raw && raw->enabled(); }
     void SetMask(glm::vec2 screenPos, float radius);
+
+private:
+    // The texels the last hole may have cleared, [x0, x1) by [y0, y1).
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    Box hole_;
 };

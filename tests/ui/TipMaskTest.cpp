@@ -90,6 +90,26 @@ TEST_F(TipMaskTest, ShowTipPutsTheFingerAtTheHoleTheTextBesideItAndATapCallsBack
     EXPECT_EQ(glm::vec2(panel->transform()->position()), glm::vec2(150, 1920 - 40)) << "the text stays on the screen";
 }
 
+TEST_F(TipMaskTest, AMovedHoleLeavesTheVeilDarkWhereItWas) {
+    TipMask* mask = MakeMask(1080, 1920);  // scale 1
+    mask->SetMask({100, 100}, 50);
+    ASSERT_EQ(Alpha(*mask, 100, 100), 0);
+    mask->SetMask({900, 1500}, 30);
+    EXPECT_EQ(Alpha(*mask, 100, 100), TipMask::kShadeAlpha) << "the old hole is covered again";
+    EXPECT_EQ(Alpha(*mask, 149, 100), TipMask::kShadeAlpha);
+    EXPECT_EQ(Alpha(*mask, 900, 1500), 0);
+    EXPECT_EQ(Alpha(*mask, 929, 1500), 0);
+    EXPECT_EQ(Alpha(*mask, 930, 1500), TipMask::kShadeAlpha);
+    mask->SetMask({5, 5}, 40);  // at a corner: the hole is cut off by the edges
+    EXPECT_EQ(Alpha(*mask, 0, 0), 0);
+    EXPECT_EQ(Alpha(*mask, 900, 1500), TipMask::kShadeAlpha);
+    size_t clear = 0, inCornerHole = 0;
+    for (const Color32& c : mask->maskTexture->GetPixels32()) clear += c.a == 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x) inCornerHole += (x - 5) * (x - 5) + (y - 5) * (y - 5) < 40 * 40;
+    EXPECT_EQ(clear, inCornerHole) << "only the last hole is clear";
+}
+
 TEST_F(TipMaskTest, OutsideACanvasItSaysSoAndStaysDark) {
     LogCapture log;
     auto* veil = ui::CreateUIObject("Mask", nullptr);
