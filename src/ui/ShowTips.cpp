@@ -96,10 +96,11 @@ void ShowTips::Update() {
         StartRoutine(PlayTipWait("Time", kNight.key, Place::Right, 100, Localize(kNight.textKey)));
 }
 
-engine::GameObject* ShowTips::Find(const std::string& name) {
-    auto [it, asked] = found_.try_emplace(name);
-    if (asked || it->second.version != engine::SceneVersion::now())
-        it->second = {engine::SceneVersion::now(), engine::GameObject::Find(name)};
+engine::GameObject* ShowTips::Find(std::string_view name) {
+    auto it = found_.find(name);
+    if (it == found_.end()) it = found_.emplace(std::string(name), Found{}).first;
+    if (it->second.version != engine::SceneVersion::now())
+        it->second = {engine::SceneVersion::now(), engine::GameObject::Find(it->first)};
     return it->second.object;
 }
 
@@ -120,17 +121,20 @@ void ShowTips::PlayTip(engine::GameObject* target, const std::string& tips, Plac
     Show(target, tips, place, radius, std::move(callback), text);
 }
 
-bool ShowTips::Shown(const std::string& tips) {
+bool ShowTips::Shown(std::string_view tips) {
     if (shownRevision_ != engine::Settings::Revision()) {
         shown_.clear();
         shownRevision_ = engine::Settings::Revision();
     }
-    auto [it, asked] = shown_.try_emplace(tips, false);
-    if (asked) it->second = IsPlay(tips);
+    auto it = shown_.find(tips);
+    if (it == shown_.end()) {
+        std::string key(tips);
+        it = shown_.emplace(key, IsPlay(key)).first;
+    }
     return it->second;
 }
 
-bool ShowTips::Pending(const std::string& tips) { return !(tipMask && tipMask->IsShowing()) && !Shown(tips); }
+bool ShowTips::Pending(std::string_view tips) { return !(tipMask && tipMask->IsShowing()) && !Shown(tips); }
 
 void ShowTips::Show(engine::GameObject* target, const std::string& tips, Place place, float radius,
                     std::function<void()> callback, const std::string& text) {

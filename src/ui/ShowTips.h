@@ -6,6 +6,7 @@
 #include <optional>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,8 +45,13 @@ public:
     std::optional<std::string> CheckSynthesizableItem() const;
 
 private:
+    // Looks a name up without making a string of it: the tips ask by constant text every frame.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     // IsPlay of each tip asked so far, kept until the settings change: asked every frame.
-    std::unordered_map<std::string, bool> shown_;
+    std::unordered_map<std::string, bool, TextHash, std::equal_to<>> shown_;
     uint64_t shownRevision_ = 0;
     // GameObject::Find of each name asked, kept while the scene version stands: the tips watch
     // the loading screen and the panels every frame.
@@ -53,12 +59,12 @@ private:
         uint64_t version = 0;
         engine::GameObject* object = nullptr;
     };
-    std::unordered_map<std::string, Found> found_;
+    std::unordered_map<std::string, Found, TextHash, std::equal_to<>> found_;
 
-    engine::GameObject* Find(const std::string& name);
-    bool Shown(const std::string& tips);
+    engine::GameObject* Find(std::string_view name);
+    bool Shown(std::string_view tips);
     // Not shown yet, and no other tip in the way.
-    bool Pending(const std::string& tips);
+    bool Pending(std::string_view tips);
     engine::Routine PlayTipWait(std::string tipName, std::string tips, TipMask::FingerPlace place, float radius,
                                 std::string text);
     engine::Routine AutoHide(std::function<void()> callback);

@@ -65,10 +65,12 @@ bool Canvas::isRootCanvas() const {
 }
 
 Canvas* Canvas::rootCanvas() {
-    Canvas* root = this;
+    if (rootVersion_ == SceneVersion::now()) return root_;
+    root_ = this;
     for (Transform* p = transform()->parent(); p; p = p->parent())
-        if (auto* c = p->gameObject()->GetComponent<Canvas>()) root = c;
-    return root;
+        if (auto* c = p->gameObject()->GetComponent<Canvas>()) root_ = c;
+    rootVersion_ = SceneVersion::now();
+    return root_;
 }
 
 void Canvas::Refresh() {
@@ -87,9 +89,13 @@ void Canvas::Refresh() {
     rt->pivot = glm::vec2(0.5f);
     rt->sizeDelta = screen / scaleFactor;
     rt->anchoredPosition = glm::vec2(0);
-    transform()->setPosition(glm::vec3(screen * 0.5f, 0));
-    transform()->setLocalScale(glm::vec3(scaleFactor, scaleFactor, 1));
-    transform()->setRotation(glm::quat(1, 0, 0, 0));
+    // Written only when they change: every write counts as a move of all the interface below.
+    Transform* t = transform();
+    const glm::vec3 position(screen * 0.5f, 0), scale(scaleFactor, scaleFactor, 1);
+    const glm::quat upright(1, 0, 0, 0);
+    if (t->position() != position) t->setPosition(position);
+    if (t->localScale() != scale) t->setLocalScale(scale);
+    if (t->rotation() != upright) t->setRotation(upright);
     LayOut(*this);
 }
 

@@ -4,6 +4,7 @@
 // in the scene: its rectangle and graphics are placed by its transform like any object (scale
 // it down to world size, turn it to face where it should be seen), and they are drawn where the
 // main camera sees them, beneath every overlay and never hit by pointer events.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -44,6 +45,11 @@ public:
     // Active, enabled root world-space canvases, and their graphics in drawing order.
     static std::vector<Canvas*> WorldSpaceCanvases();
     static std::vector<Graphic*> WorldGraphicsInDrawOrder();
+
+private:
+    // Every text asks for its root canvas at every build; it changes only with the scene version.
+    Canvas* root_ = nullptr;
+    uint64_t rootVersion_ = 0;
 };
 
 }  // namespace engine::ui

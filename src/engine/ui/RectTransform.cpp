@@ -46,7 +46,8 @@ void RectTransform::PlaceWithin(const Rect& parent) {
     if (hasWritten_ && local != written_) anchoredPosition = glm::vec2(local) - ref;
     written_ = glm::vec3(ref + anchoredPosition, local.z);
     hasWritten_ = true;
-    transform()->setLocalPosition(written_);
+    // A transform counts every write as a move, and a moved one has its world matrix made again.
+    if (written_ != local) transform()->setLocalPosition(written_);
 }
 
 void RectTransform::OnEnable() {
