@@ -13,14 +13,16 @@ GlPostEffects::GlPostEffects() {
     glGenVertexArrays(1, &emptyVao_);
     bloom_ = GlProgram::Build("bloom", glsl::kFullScreenVertex, glsl::kBloomFragment);
     occlusion_ = GlProgram::Build("occlusion", glsl::kFullScreenVertex, glsl::kOcclusionFragment);
+    motionBlur_ = GlProgram::Build("motion blur", glsl::kFullScreenVertex, glsl::kMotionFragment);
     // The variant with every effect stands for all of them: if it builds, so do the others.
-    ready_ = bloom_ && occlusion_ && CompositeFor(true, true, true);
+    ready_ = bloom_ && occlusion_ && motionBlur_ && CompositeFor(true, true, true);
 }
 
 GlPostEffects::~GlPostEffects() {
     FreeTarget(scene_);
     FreeTarget(bloomAcross_);
     FreeTarget(effects_);
+    FreeTarget(motion_);
     glDeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -131,16 +133,38 @@ GlProgram* GlPostEffects::CompositeFor(bool bloom, bool occlusion, bool motionBl
     return it->second.get();  // a failed build stays null and is not retried
 }
 
-void GlPostEffects::Composite(const RenderFrame& frame, RenderStats& stats) {
+void GlPostEffects::Motion(const RenderFrame& frame, const glm::mat4& reproject, RenderStats& stats) {
+    const glm::ivec2 quarter = QuarterSize();
+    MakeTarget(motion_, quarter, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, motion_.fbo);
+    glViewport(0, 0, quarter.x, quarter.y);
+    motionBlur_->Use();
+    motionBlur_->Set("uDepth", 0);
+    motionBlur_->Set("uSize", scene_.size);
+    motionBlur_->Set("uScale", glm::vec2(scene_.size) / glm::vec2(quarter));
+    // Texel and depth (0..1) to clip space, through `reproject` to the last frame's clip space,
+    // then to the last frame's texels (still to be divided by w).
+    const glm::vec2 size(scene_.size);
+    const glm::mat4 fromTexel = glm::translate(glm::mat4(1), glm::vec3(-1)) *
+                                glm::scale(glm::mat4(1), glm::vec3(2.0f / size.x, 2.0f / size.y, 2.0f));
+    const glm::mat4 toTexel = glm::scale(glm::mat4(1), glm::vec3(size * 0.5f, 1)) *
+                              glm::translate(glm::mat4(1), glm::vec3(1, 1, 0));
+    motionBlur_->Set("uReproject", toTexel * reproject * fromTexel);
+    motionBlur_->Set("uBlurStride", glm::vec3(frame.effects.motionBlurAmount / 3.0f, BlurLimit()));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_.depth);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.postPasses += 1;
+}
+
+// The largest stride between the smear's taps, across and down: the whole smear stays within
+// 5% of the view.
+glm::vec2 GlPostEffects::BlurLimit() const { return glm::vec2(scene_.size) * (0.05f / 3.0f); }
+
+void GlPostEffects::Composite(const RenderFrame& frame, bool motionBlur, RenderStats& stats) {
     const auto& cam = frame.camera;
-    glm::mat4 viewProj = cam.projection * cam.view;
-    auto prev = previousViewProj_.find(cam.cameraId);
-    glm::mat4 prevViewProj = prev == previousViewProj_.end() ? viewProj : prev->second;
-    previousViewProj_[cam.cameraId] = viewProj;
-    // A camera that stands still smears nothing: its taps would all read the same texel.
-    const bool moving = prevViewProj != viewProj;
     const auto& fx = frame.effects;
-    GlProgram* composite = CompositeFor(fx.bloom, fx.ambientOcclusion, fx.motionBlur && moving);
+    GlProgram* composite = CompositeFor(fx.bloom, fx.ambientOcclusion, motionBlur);
     if (!composite) return;
 
     const glm::ivec2 origin(static_cast<int>(cam.pixelRect.x), static_cast<int>(cam.pixelRect.y));
@@ -148,24 +172,15 @@ void GlPostEffects::Composite(const RenderFrame& frame, RenderStats& stats) {
     glViewport(origin.x, origin.y, scene_.size.x, scene_.size.y);
     composite->Use();
     composite->Set("uScene", 0);
-    composite->Set("uDepth", 1);
+    composite->Set("uMotion", 1);
     composite->Set("uEffects", 2);
     composite->Set("uOrigin", origin);
     composite->Set("uBloomIntensity", fx.bloomIntensity);
-    // Texel and depth (0..1) to clip space, back through this frame's view to the last one's
-    // clip space, then to the last frame's texels (still to be divided by w).
-    const glm::vec2 size(scene_.size);
-    const glm::mat4 fromTexel = glm::translate(glm::mat4(1), glm::vec3(-1)) *
-                                glm::scale(glm::mat4(1), glm::vec3(2.0f / size.x, 2.0f / size.y, 2.0f));
-    const glm::mat4 toTexel = glm::scale(glm::mat4(1), glm::vec3(size * 0.5f, 1)) *
-                              glm::translate(glm::mat4(1), glm::vec3(1, 1, 0));
-    composite->Set("uReproject", toTexel * prevViewProj * glm::inverse(viewProj) * fromTexel);
-    // A third of the motion per tap (times the amount); the whole smear within 5% of the view.
-    composite->Set("uBlurStride", glm::vec3(fx.motionBlurAmount / 3.0f, size * (0.05f / 3.0f)));
+    composite->Set("uBlurLimit", BlurLimit());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene_.color);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, scene_.depth);
+    glBindTexture(GL_TEXTURE_2D, motion_.color);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, effects_.color);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -179,10 +194,19 @@ void GlPostEffects::Finish(const RenderFrame& frame, RenderStats& stats) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
+    const auto& cam = frame.camera;
+    const glm::mat4 viewProj = cam.projection * cam.view;
+    auto last = previousViewProj_.find(cam.cameraId);
+    const glm::mat4 lastViewProj = last == previousViewProj_.end() ? viewProj : last->second;
+    previousViewProj_[cam.cameraId] = viewProj;
+    // A camera that stands still smears nothing: its taps would all read the same texel.
+    const bool motionBlur = frame.effects.motionBlur && lastViewProj != viewProj;
+
     if (frame.effects.bloom || frame.effects.ambientOcclusion) MakeTarget(effects_, QuarterSize(), false);
     if (frame.effects.bloom) Bloom(frame, stats);
     if (frame.effects.ambientOcclusion) Occlusion(frame, stats);
-    Composite(frame, stats);
+    if (motionBlur) Motion(frame, lastViewProj * glm::inverse(viewProj), stats);
+    Composite(frame, motionBlur, stats);
     glDepthMask(GL_TRUE);
 }
 

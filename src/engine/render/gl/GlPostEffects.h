@@ -1,7 +1,8 @@
 #pragma once
 // Bloom, motion blur and ambient occlusion: the view is drawn into an offscreen colour and
-// depth target, then composited into the window with the enabled effects. Bloom and
-// occlusion work at a quarter of the view's size; motion blur only while the camera moves.
+// depth target, then composited into the window with the enabled effects. Bloom, occlusion
+// and the motion blur's strides are worked out at a quarter of the view's size; motion blur
+// only while the camera moves.
 // Few passes: on a software rasteriser each one waits for the one before it to finish.
 #include <map>
 #include <memory>
@@ -38,16 +39,21 @@ private:
     static void FreeTarget(Target& t);
     void Bloom(const RenderFrame& frame, RenderStats& stats);
     void Occlusion(const RenderFrame& frame, RenderStats& stats);
-    void Composite(const RenderFrame& frame, RenderStats& stats);
+    // The smear's stride per pixel, from this frame's depth and the view's change since the
+    // last frame (`reproject`: this frame's clip space to the last one's).
+    void Motion(const RenderFrame& frame, const glm::mat4& reproject, RenderStats& stats);
+    void Composite(const RenderFrame& frame, bool motionBlur, RenderStats& stats);
     // The composite with just these effects compiled in (made on first use).
     GlProgram* CompositeFor(bool bloom, bool occlusion, bool motionBlur);
 
     glm::ivec2 QuarterSize() const;
+    glm::vec2 BlurLimit() const;
 
-    // effects_: a quarter of the view's size, the bloom in colour and the occlusion in alpha.
-    Target scene_, bloomAcross_, effects_;
+    // A quarter of the view's size: effects_ the bloom in colour and the occlusion in alpha,
+    // motion_ the motion blur's stride.
+    Target scene_, bloomAcross_, effects_, motion_;
     GLuint emptyVao_ = 0;
-    std::unique_ptr<GlProgram> bloom_, occlusion_;
+    std::unique_ptr<GlProgram> bloom_, occlusion_, motionBlur_;
     std::map<int, std::unique_ptr<GlProgram>> composites_;  // by the effects they apply
     bool ready_ = false;
     std::map<int, glm::mat4> previousViewProj_;  // per camera, for motion blur

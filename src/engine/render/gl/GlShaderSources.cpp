@@ -293,26 +293,41 @@ float Occlusion() {
 void main() { fragColor = vec4(0.0, 0.0, 0.0, Occlusion()); }
 )";
 
+const char* const kMotionFragment = R"(
+uniform sampler2D uDepth;
+uniform ivec2 uSize;       // of the depth texture
+uniform vec2 uScale;       // depth texels per pixel of the motion target
+uniform mat4 uReproject;   // texel and depth of this frame to the last frame's texel
+uniform vec3 uBlurStride;  // the motion's share per tap; the largest stride across, down
+out vec4 fragColor;
+
+// Where the point seen at this pixel's centre was a frame ago, and a third of the way back
+// there (limited): the stride between the smear's taps, kept as a share of the largest.
+void main() {
+    vec2 centre = (floor(gl_FragCoord.xy) + 0.5) * uScale;
+    ivec2 texel = clamp(ivec2(centre), ivec2(0), uSize - 1);
+    vec4 prev = uReproject * vec4(centre, texelFetch(uDepth, texel, 0).r, 1.0);
+    vec2 stride = clamp((centre - prev.xy / prev.w) * uBlurStride.x, -uBlurStride.yz, uBlurStride.yz);
+    fragColor = vec4(stride / uBlurStride.yz * 0.5 + 0.5, 0.0, 1.0);
+}
+)";
+
 const char* const kCompositeFragment = R"(
 in vec2 vUV;
 uniform sampler2D uScene;
-uniform sampler2D uDepth;
+uniform sampler2D uMotion;     // quarter size: the smear's stride, as kMotionFragment keeps it
 uniform sampler2D uEffects;    // quarter size: bloom in colour, occlusion in alpha
 uniform ivec2 uOrigin;         // of the view in the window
 uniform float uBloomIntensity;
-uniform mat4 uReproject;   // texel and depth of this frame to the last frame's texel
-uniform vec3 uBlurStride;  // the motion's share per tap; the largest stride across, down
+uniform vec2 uBlurLimit;       // the largest stride across and down, in texels
 out vec4 fragColor;
 
 void main() {
     ivec2 texel = ivec2(gl_FragCoord.xy) - uOrigin;
     vec3 c = texelFetch(uScene, texel, 0).rgb;
 #ifdef MOTION_BLUR
-    // Where the point seen at this texel's centre was a frame ago, in texels, and a third of
-    // the way back there (limited): the stride between the smear's taps.
     vec2 centre = vec2(texel) + 0.5;
-    vec4 prev = uReproject * vec4(centre, texelFetch(uDepth, texel, 0).r, 1.0);
-    vec2 stride = clamp((centre - prev.xy / prev.w) * uBlurStride.x, -uBlurStride.yz, uBlurStride.yz);
+    vec2 stride = (texture(uMotion, vUV).rg * 2.0 - 1.0) * uBlurLimit;
     vec3 sum = c;
     // Nearest texels: a smear of four needs no filtering, and each filtered tap reads four.
     ivec2 last = textureSize(uScene, 0) - 1;

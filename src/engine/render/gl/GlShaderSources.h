@@ -17,6 +17,7 @@ extern const char* const kSkyFragment;
 // Post effects; the composite takes BLOOM, AMBIENT_OCCLUSION and MOTION_BLUR.
 extern const char* const kBloomFragment;
 extern const char* const kOcclusionFragment;
+extern const char* const kMotionFragment;
 extern const char* const kCompositeFragment;
 
 }  // namespace engine::glsl
