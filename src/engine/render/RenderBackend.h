@@ -2,11 +2,13 @@
 // What draws the frames the render system prepares: the GL backend in a window, or the
 // null backend that only counts (headless runs, benchmarks).
 #include <memory>
+#include <optional>
 
 #include <glm/glm.hpp>
 
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/ScreenDamage.h"
 
 namespace engine {
 
@@ -20,6 +22,12 @@ public:
     // After the last view: leaves the window's framebuffer bound for the interface.
     virtual void EndFrame() {}
     virtual bool drawsPixels() const { return false; }
+    // Whether the backend can keep the views' picture between frames (DrawIntoKeptPicture).
+    virtual bool keepsPicture() const { return false; }
+    // After BeginFrame: this frame's views, none with post effects, draw into the kept picture,
+    // which EndFrame copies to the target. With a clip only the pixels inside it are cleared and
+    // drawn again; the rest stay as the last frame left them.
+    virtual void DrawIntoKeptPicture(std::optional<PixelBox> /*clip*/) {}
 
     const RenderStats& stats() const { return stats_; }
     // Totals since the backend was made, this frame included.

@@ -16,6 +16,7 @@
 #include "engine/render/MotionBlur.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenDamage.h"
 #include "engine/render/gl/GlBackend.h"
 
 namespace engine {
@@ -118,25 +119,40 @@ void SignMaterial(FrameSignature& s, const Material* m) {
     for (const auto& [name, texture] : m->textures()) s.AddTexture(texture.get());
 }
 
-void SignDraws(FrameSignature& s, const std::vector<DrawItem>& items) {
-    s.Add(uint64_t{items.size()});
+// Everything of one draw that reaches the backend; `material` is its material's signature.
+uint64_t SignDraw(const DrawItem& d, uint64_t material) {
+    FrameSignature s;
+    s.Add(d.mesh);
+    s.Add(d.mesh ? d.mesh->version() : 0);
+    s.Add(material);
+    s.AddTexture(d.texture);
+    s.Add(d.tint);
+    s.Add(d.model);
+    s.Add(d.params);
+    s.Add(d.castShadows);
+    s.Add(d.receiveShadows);
+    return s.value();
+}
+
+// Appends the signed draws of `items`, in their order.
+void SignDraws(std::vector<SignedDraw>& out, const std::vector<DrawItem>& items) {
     const Material* last = nullptr;  // draws come sorted by material: sign each run's once
+    uint64_t material = 0;
     for (const DrawItem& d : items) {
-        s.Add(d.mesh);
-        s.Add(d.mesh ? d.mesh->version() : 0);
-        if (d.material != last) SignMaterial(s, d.material);
-        last = d.material;
-        s.AddTexture(d.texture);
-        s.Add(d.tint);
-        s.Add(d.model);
-        s.Add(d.params);
-        s.Add(d.castShadows);
-        s.Add(d.receiveShadows);
+        if (d.material != last || !last) {
+            FrameSignature m;
+            SignMaterial(m, d.material);
+            material = m.value();
+            last = d.material;
+        }
+        out.push_back({SignDraw(d, material), d.worldBounds});
     }
 }
 
-// Everything of a view that reaches the backend.
-void SignFrame(FrameSignature& s, const RenderFrame& f) {
+// Everything of a view that reaches the backend but its opaque and blended draws; the sun's
+// casters count here, since where one stands shows in shadows anywhere in the view.
+uint64_t SignScene(const RenderFrame& f) {
+    FrameSignature s;
     const auto& v = f.camera;
     s.Add(v.view);
     s.Add(v.projection);
@@ -166,9 +182,29 @@ void SignFrame(FrameSignature& s, const RenderFrame& f) {
     s.Add(glm::vec4(fx.bloomThreshold, fx.bloomIntensity, fx.bloomRadius, fx.motionBlurAmount));
     s.Add(glm::vec2(fx.aoIntensity, fx.aoRadius));
     s.Add(f.ambient);
-    SignDraws(s, f.opaque);
-    SignDraws(s, f.transparent);
-    SignDraws(s, f.shadowCasters);
+    std::vector<SignedDraw> casters;
+    SignDraws(casters, f.shadowCasters);
+    s.Add(uint64_t{casters.size()});
+    for (const SignedDraw& c : casters) s.Add(c.signature);
+    return s.value();
+}
+
+RenderSystem::SignedView SignView(const RenderFrame& f) {
+    RenderSystem::SignedView v;
+    v.scene = SignScene(f);
+    v.viewProj = f.camera.projection * f.camera.view;
+    v.rect = PixelBoxOf(f.camera.pixelRect);
+    v.draws.reserve(f.opaque.size() + f.transparent.size());
+    SignDraws(v.draws, f.opaque);
+    SignDraws(v.draws, f.transparent);
+    v.effects = f.effects.any();
+    return v;
+}
+
+// Drops the draws that cannot reach `clip`.
+void KeepDrawsMeeting(std::vector<DrawItem>& items, const PixelBox& clip, const glm::mat4& viewProj,
+                      const PixelBox& view) {
+    std::erase_if(items, [&](const DrawItem& d) { return !ScreenBoxOf(d.worldBounds, viewProj, view).Meets(clip); });
 }
 
 }  // namespace
@@ -236,40 +272,79 @@ void RenderSystem::SetSkipUnchangedFrames(bool on) {
     // What the window showed while every frame was drawn is not what the old signature says.
     signature_ = 0;
     drawsOfSignature_ = 0;
+    keptPicture_ = false;
 }
 
-bool RenderSystem::PictureChanged(glm::ivec2 size, const std::vector<RenderFrame>& views) {
+bool RenderSystem::PictureChanged(glm::ivec2 size, const std::vector<SignedView>& views, bool forced, int settle) {
     FrameSignature s;
     s.Add(size);
-    for (const RenderFrame& view : views) SignFrame(s, view);
+    for (const SignedView& view : views) {
+        s.Add(view.scene);
+        s.Add(uint64_t{view.draws.size()});
+        for (const SignedDraw& d : view.draws) s.Add(d.signature);
+    }
     if (Runtime::exists())
         if (auto* overlay = Runtime::current().GetSystem<FrameOverlay>()) overlay->PrepareOverlay(s);
-    bool forced = screenshot_.has_value();
-    if (window_ && window_->TakeRedrawRequest()) forced = true;
     if (s.value() != signature_) {
         signature_ = s.value();
         drawsOfSignature_ = 0;
     }
-    const int settle = SettleDraws(views);
     if (!forced && drawsOfSignature_ >= settle) return false;
     drawsOfSignature_ = std::min(drawsOfSignature_ + 1, settle);
     return true;
 }
 
+std::optional<PixelBox> RenderSystem::Damage(glm::ivec2 size, const std::vector<SignedView>& views) const {
+    if (size != keptSize_ || views.size() != keptViews_.size()) return std::nullopt;
+    PixelBox damage;
+    for (size_t i = 0; i < views.size(); ++i) {
+        const SignedView &was = keptViews_[i], &now = views[i];
+        if (now.scene != was.scene) return std::nullopt;
+        auto d = DamageBetween(was.draws, now.draws, now.viewProj, now.rect);
+        if (!d) return std::nullopt;
+        damage = damage.Union(*d);
+    }
+    if (damage.area() > static_cast<int64_t>(kMaxDamageShare * static_cast<double>(size.x) * size.y)) return std::nullopt;
+    return damage;
+}
+
 void RenderSystem::Render() {
     kept_ = false;
+    clip_.reset();
     if (window_ && window_->minimized()) return;
     glm::ivec2 size = window_ ? window_->sizeInPixels() : glm::ivec2(Screen::width, Screen::height);
     auto renderers = FindObjectsOfType<Renderer>();
     std::erase_if(renderers, [](Renderer* r) { return !r->enabled(); });
     std::vector<RenderFrame> views;
     for (Camera* cam : Camera::allCameras()) views.push_back(BuildFrame(*cam, renderers));
-    if (skipUnchanged_ && !PictureChanged(size, views)) {
+    if (!skipUnchanged_) return Draw(size, views);
+
+    bool forced = screenshot_.has_value();
+    if (window_ && window_->TakeRedrawRequest()) forced = true;
+    std::vector<SignedView> signedViews;
+    signedViews.reserve(views.size());
+    for (const RenderFrame& view : views) signedViews.push_back(SignView(view));
+    if (!PictureChanged(size, signedViews, forced, SettleDraws(views))) {
         kept_ = true;
         ++skippedFrames_;
         return;
     }
+    // Views with post effects read the whole picture: they draw straight to the window.
+    const bool keep = backend_->keepsPicture() && std::ranges::none_of(signedViews, &SignedView::effects);
+    if (keep && keptPicture_ && !forced) clip_ = Damage(size, signedViews);
+    if (clip_)
+        for (size_t i = 0; i < views.size(); ++i)
+            for (auto* list : {&views[i].opaque, &views[i].transparent})
+                KeepDrawsMeeting(*list, *clip_, signedViews[i].viewProj, signedViews[i].rect);
+    keptPicture_ = keep;
+    keptSize_ = size;
+    keptViews_ = std::move(signedViews);
+    Draw(size, views, keep);
+}
+
+void RenderSystem::Draw(glm::ivec2 size, const std::vector<RenderFrame>& views, bool keep) {
     backend_->BeginFrame(size);
+    if (keep) backend_->DrawIntoKeptPicture(clip_);
     for (const RenderFrame& view : views) backend_->DrawView(view);
     backend_->EndFrame();
 }

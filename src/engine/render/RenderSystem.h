@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/ScreenDamage.h"
 
 namespace engine {
 
@@ -44,6 +45,14 @@ public:
     bool skipUnchangedFrames() const { return skipUnchanged_; }
     // True when this frame keeps the last picture: nothing is drawn over it, nor swapped.
     bool keptThisFrame() const { return kept_; }
+    // With skipping on and a backend that keeps the views' picture, a frame where only a few
+    // draws appeared, went or changed (same cameras, sun, sky, fog and shadow casters, no post
+    // effects) draws again only the window rectangle they cover, with the draws that reach it:
+    // this frame's rectangle, or nothing when it drew in full (or kept the picture).
+    const std::optional<PixelBox>& clipThisFrame() const { return clip_; }
+    // The largest part of the window a clipped frame redraws; beyond it a full redraw costs
+    // about the same.
+    static constexpr double kMaxDamageShare = 0.25;
     int64_t skippedFrames() const { return skippedFrames_; }
 
     // Frames the view of one camera from the given renderers, without drawing it.
@@ -54,8 +63,20 @@ public:
     Window* window() const { return window_; }
     static RenderSystem* current();
 
+    // A view as the skip and damage tests see it.
+    struct SignedView {
+        uint64_t scene = 0;  // all but the opaque and blended draws
+        glm::mat4 viewProj{1};
+        PixelBox rect;
+        std::vector<SignedDraw> draws;  // opaque then blended, in drawing order
+        bool effects = false;
+    };
+
 private:
-    bool PictureChanged(glm::ivec2 size, const std::vector<RenderFrame>& views);
+    bool PictureChanged(glm::ivec2 size, const std::vector<SignedView>& views, bool forced, int settle);
+    // The rectangle to redraw over the kept picture, or nothing for a full redraw.
+    std::optional<PixelBox> Damage(glm::ivec2 size, const std::vector<SignedView>& views) const;
+    void Draw(glm::ivec2 size, const std::vector<RenderFrame>& views, bool keep = false);
 
     std::unique_ptr<RenderBackend> backend_;
     Window* window_;
@@ -66,6 +87,10 @@ private:
     int64_t skippedFrames_ = 0;
     uint64_t signature_ = 0;  // of the last drawn frame
     int drawsOfSignature_ = 0;
+    std::optional<PixelBox> clip_;
+    bool keptPicture_ = false;  // the backend holds the views of keptViews_ at keptSize_
+    glm::ivec2 keptSize_{0};
+    std::vector<SignedView> keptViews_;
 };
 
 }  // namespace engine

@@ -104,6 +104,7 @@ GlProgram* GlBackend::ProgramFor(ShaderKind kind, Pass pass) {
 void GlBackend::BeginFrame(glm::ivec2 targetSize) {
     RenderBackend::BeginFrame(targetSize);
     target_ = targetSize;
+    keptClip_.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, targetSize.x, targetSize.y);
     glDisable(GL_SCISSOR_TEST);
@@ -111,6 +112,18 @@ void GlBackend::BeginFrame(glm::ivec2 targetSize) {
     glClearDepthf(1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlBackend::DrawIntoKeptPicture(std::optional<PixelBox> clip) {
+    keptClip_ = clip.value_or(PixelBox{{0, 0}, target_});
+    kept_.Bind(target_);
+    glViewport(0, 0, target_.x, target_.y);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(keptClip_->min.x, keptClip_->min.y, keptClip_->size().x, keptClip_->size().y);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 bool GlBackend::CastsShadows(const RenderFrame& frame) const {
@@ -247,10 +260,12 @@ void GlBackend::DrawView(const RenderFrame& frame) {
         post_->BeginScene(size);
         glDisable(GL_SCISSOR_TEST);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, keptClip_ ? kept_.framebuffer() : 0);
         glViewport(static_cast<GLint>(r.x), static_cast<GLint>(r.y), size.x, size.y);
-        glEnable(GL_SCISSOR_TEST);  // clears stay inside the camera's rectangle
-        glScissor(static_cast<GLint>(r.x), static_cast<GLint>(r.y), size.x, size.y);
+        glEnable(GL_SCISSOR_TEST);  // clears stay inside the camera's rectangle (and the kept picture's clip)
+        const glm::ivec2 origin(static_cast<GLint>(r.x), static_cast<GLint>(r.y));
+        const PixelBox s = PixelBox{origin, origin + size}.Intersect(keptClip_.value_or(PixelBox{origin, origin + size}));
+        glScissor(s.min.x, s.min.y, s.size().x, s.size().y);
     }
     Clear(frame);
     glActiveTexture(GL_TEXTURE1);
@@ -277,6 +292,7 @@ void GlBackend::DrawView(const RenderFrame& frame) {
 }
 
 void GlBackend::EndFrame() {
+    if (keptClip_) kept_.CopyToWindow();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, target_.x, target_.y);
     glDisable(GL_DEPTH_TEST);

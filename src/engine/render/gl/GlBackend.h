@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/gl/GlKeptPicture.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/render/gl/GlPostEffects.h"
 #include "engine/render/gl/GlProgram.h"
@@ -28,6 +29,8 @@ public:
     // blending and no face culling, ready for the interface.
     void EndFrame() override;
     bool drawsPixels() const override { return true; }
+    bool keepsPicture() const override { return true; }
+    void DrawIntoKeptPicture(std::optional<PixelBox> clip) override;
 
 private:
     enum class Pass { Color, Depth };
@@ -51,6 +54,8 @@ private:
     std::unique_ptr<GlShadowMap> shadow_;
     std::unique_ptr<GlPostEffects> post_;
     std::unique_ptr<GlProgram> sky_;
+    GlKeptPicture kept_;
+    std::optional<PixelBox> keptClip_;  // set while this frame draws into the kept picture
     std::map<std::tuple<ShaderKind, Pass, ViewVariant>, std::unique_ptr<GlProgram>> programs_;
     GLuint emptyVao_ = 0;
     glm::ivec2 target_{0};
