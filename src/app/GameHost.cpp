@@ -152,7 +152,8 @@ int RunGame(const CommandLine& cmd) {
     runtime.Shutdown();
     Debug::Log("Blockworld quit after " + std::to_string(engine::Time::frameCount) + " frames");
     if (render->skipUnchangedFrames())
-        Debug::Log(std::to_string(render->skippedFrames()) + " unchanged frames kept the last picture");
+        Debug::Log(std::to_string(render->skippedFrames()) + " unchanged frames kept the last picture, " +
+                   std::to_string(render->clippedFrames()) + " redrew only what changed");
     if (shot && !render->lastScreenshotOk()) {
         std::fprintf(stderr, "blockworld: no screenshot was written to %s\n", cmd.screenshot.c_str());
         return 1;

@@ -332,6 +332,7 @@ void RenderSystem::Render() {
     // Views with post effects read the whole picture: they draw straight to the window.
     const bool keep = backend_->keepsPicture() && std::ranges::none_of(signedViews, &SignedView::effects);
     if (keep && keptPicture_ && !forced) clip_ = Damage(size, signedViews);
+    if (clip_) ++clippedFrames_;
     if (clip_)
         for (size_t i = 0; i < views.size(); ++i)
             for (auto* list : {&views[i].opaque, &views[i].transparent})

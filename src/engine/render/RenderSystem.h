@@ -50,6 +50,7 @@ public:
     // effects) draws again only the window rectangle they cover, with the draws that reach it:
     // this frame's rectangle, or nothing when it drew in full (or kept the picture).
     const std::optional<PixelBox>& clipThisFrame() const { return clip_; }
+    int64_t clippedFrames() const { return clippedFrames_; }
     // The largest part of the window a clipped frame redraws; beyond it a full redraw costs
     // about the same.
     static constexpr double kMaxDamageShare = 0.25;
@@ -84,7 +85,7 @@ private:
     bool lastScreenshotOk_ = false;
     bool skipUnchanged_ = false;
     bool kept_ = false;
-    int64_t skippedFrames_ = 0;
+    int64_t skippedFrames_ = 0, clippedFrames_ = 0;
     uint64_t signature_ = 0;  // of the last drawn frame
     int drawsOfSignature_ = 0;
     std::optional<PixelBox> clip_;
