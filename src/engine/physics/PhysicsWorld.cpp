@@ -415,7 +415,12 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     b.compound = std::make_unique<btCompoundShape>(false);
     b.body = std::make_unique<btRigidBody>(
         btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, noShape_.get()));
-    b.body->setWorldTransform(ToBt(PoseOf(rb.transform())));
+    // Bullet grows a moving body's box to cover its interpolated pose too; left at the
+    // origin, that box would span the world from there and pair the body with every chunk
+    // in it for good, since the broadphase keeps a box that still holds the body's.
+    btTransform pose = ToBt(PoseOf(rb.transform()));
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     // Bodies never sleep: the ground under a resting pick-up can vanish with a rebuilt chunk.
     b.body->forceActivationState(DISABLE_DEACTIVATION);
@@ -549,6 +554,8 @@ void PhysicsWorld::Step(float dt) {
     }
     triggers_.Update(FindTriggerOverlaps());
 }
+
+int PhysicsWorld::BodyPairs() const { return broadphase_->getOverlappingPairCache()->getNumOverlappingPairs(); }
 
 std::vector<TriggerTracker::Overlap> PhysicsWorld::FindTriggerOverlaps() {
     std::vector<TriggerTracker::Overlap> out;

@@ -66,6 +66,9 @@ public:
     // Counts every addition, move, reshape and removal of a solid collider: a controller
     // that sees no change but its own since its last move cannot have been pushed into one.
     uint64_t solidChanges() const { return solidChanges_; }
+    // The pairs the broadphase holds, each a body with a solid or another body near it: every
+    // one costs contact work at every step.
+    int BodyPairs() const;
 
 private:
     void Insert(ColliderEntry& e);

@@ -1,10 +1,15 @@
 // Bodies falling under gravity onto block worlds, switching between dynamic and kinematic.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <glm/gtx/quaternion.hpp>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 using namespace engine;
@@ -137,3 +142,36 @@ TEST_F(RigidbodyTest, ChildCollidersMoveWithTheBodyWhileEnabled) {
 }
 
 }  // namespace
+
+// A body far from the origin, resting on its own patch of ground while chunks come and go
+// between it and the origin: it must pair with the ground under it only, or each chunk held
+// costs contact work at every step for as long as the body lives.
+TEST_F(RigidbodyTest, FarFromTheOriginItPairsOnlyWithTheGroundUnderIt) {
+    auto pickUp = [](const glm::vec3& at) {
+        auto* root = GameObject::Create("pickup");
+        root->transform()->setPosition(at);
+        root->AddComponent<Rigidbody>();
+        auto* solid = GameObject::Create("solid");
+        solid->transform()->SetParent(root->transform(), false);
+        solid->AddComponent<BoxCollider>([](BoxCollider& b) { b.size = {0.3f, 0.3f, 0.3f}; });
+        return root;
+    };
+    auto crate = [this](const glm::vec3& at) { return Crate(at)->gameObject(); };
+    const std::pair<const char*, std::function<GameObject*(const glm::vec3&)>> kinds[] = {{"pick-up", pickUp},
+                                                                                           {"crate", crate}};
+    Blocks(blockmesh::Floor(58, 62, 58, 62, 40), "far ground");
+    for (const auto& [name, make] : kinds) {
+        SCOPED_TRACE(name);
+        GameObject* body = make({60.5f, 50, 59.5f});
+        Steps(150);
+        float rest = body->transform()->position().y;
+        EXPECT_TRUE(rest > 40 && rest < 40.3f) << "it came to rest on the far ground, at " << rest;
+        std::vector<GameObject*> streamed;
+        for (int i = 1; i < 5; ++i) streamed.push_back(Blocks(blockmesh::Floor(10 * i, 10 * i + 4, 10 * i, 10 * i + 4))->gameObject());
+        Steps(50);
+        EXPECT_EQ(PhysicsSystem::WorldOf(rt).BodyPairs(), 1);
+        for (GameObject* g : streamed) Destroy(g);
+        Destroy(body);
+        Steps(1);
+    }
+}
