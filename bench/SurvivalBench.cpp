@@ -1,6 +1,7 @@
 // The survival game's costs, headless, as ratios in one run:
 // - a frame of the survival scene (HUD, vitals, a full quick bar and bag) against a frame of the
-//   creative scene, blocks of frames taken in turn (counter x_creative);
+//   creative scene, blocks of frames taken in turn (counter x_creative), both fresh and late in
+//   a long run;
 // - bag operations at their largest (quick bar 8, bag 20) against a plain reference doing the
 //   same list work on bare name-and-count pairs (counter x_ref), and each against a 60 fps frame
 //   (counter frame_share: the part of 16.7 ms one operation takes).
@@ -38,18 +39,21 @@ void FillBag(New_BagManager& bag) {
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Loads a game scene to the point where the player stands, then times `frames` frames.
-double SceneFrames(GameRuntime& game, const std::string& scene, int frames) {
+// Loads a game scene to the point where the player stands, lets it run `age` frames more,
+// then times `frames` frames.
+double SceneFrames(GameRuntime& game, const std::string& scene, int frames, int age = 0) {
     game.Load(scene);
     if (!game.RunUntilInitialized()) return -1;
     for (int i = 0; i < 30; ++i) game.TimedFrame();  // settle: chunks, creatures, HUD
     if (scene == kSurvivalScene && New_BagManager::instance) FillBag(*New_BagManager::instance);
+    for (int i = 0; i < age; ++i) game.TimedFrame();
     double total = 0;
     for (int i = 0; i < frames; ++i) total += game.TimedFrame();
     return total;
 }
 
-void BM_Frame_SurvivalVsCreative(benchmark::State& state) {
+// The two scenes' frames, each timed at the same age, blocks of frames taken in turn.
+void SurvivalVsCreative(benchmark::State& state, int age) {
     DataFolder folder("survival-frame");
     GameRuntime game;
     constexpr int kFrames = 90, kRounds = 2;
@@ -57,8 +61,8 @@ void BM_Frame_SurvivalVsCreative(benchmark::State& state) {
     for (auto _ : state) {
         double s = 0, c = 0;
         for (int round = 0; round < kRounds; ++round) {  // in turn, so that load drifts hit both
-            c += SceneFrames(game, kCreativeScene, kFrames);
-            s += SceneFrames(game, kSurvivalScene, kFrames);
+            c += SceneFrames(game, kCreativeScene, kFrames, age);
+            s += SceneFrames(game, kSurvivalScene, kFrames, age);
         }
         if (s < 0 || c < 0) {
             state.SkipWithError("a world never initialized");
@@ -73,7 +77,14 @@ void BM_Frame_SurvivalVsCreative(benchmark::State& state) {
     state.counters["creative_ms"] = creative / n * 1e3;
     state.counters["x_creative"] = survival / creative;
 }
+
+void BM_Frame_SurvivalVsCreative(benchmark::State& state) { SurvivalVsCreative(state, 0); }
 BENCHMARK(BM_Frame_SurvivalVsCreative)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// After 2000 frames (over a minute of play): advertised weapons have dropped and lie on the
+// ground, chunks have streamed in around them.
+void BM_Frame_SurvivalVsCreativeLate(benchmark::State& state) { SurvivalVsCreative(state, 2000); }
+BENCHMARK(BM_Frame_SurvivalVsCreativeLate)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // The same list work on bare pairs: merge into a same-name entry with room, else append.
 using Plain = std::vector<std::pair<std::string, int>>;
