@@ -1,6 +1,7 @@
 #include "app/GameHost.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -153,7 +154,8 @@ int RunGame(const CommandLine& cmd) {
     Debug::Log("Blockworld quit after " + std::to_string(engine::Time::frameCount) + " frames");
     if (render->skipUnchangedFrames())
         Debug::Log(std::to_string(render->skippedFrames()) + " unchanged frames kept the last picture, " +
-                   std::to_string(render->clippedFrames()) + " redrew only what changed");
+                   std::to_string(render->clippedFrames()) + " redrew only what changed (" +
+                   std::to_string(std::lround(render->meanClipShare() * 100)) + " % of the window on average)");
     if (shot && !render->lastScreenshotOk()) {
         std::fprintf(stderr, "blockworld: no screenshot was written to %s\n", cmd.screenshot.c_str());
         return 1;

@@ -22,12 +22,12 @@ public:
     // After the last view: leaves the window's framebuffer bound for the interface.
     virtual void EndFrame() {}
     virtual bool drawsPixels() const { return false; }
-    // Whether the backend can keep the views' picture between frames (DrawIntoKeptPicture).
+    // Whether the backend can keep the views' picture between frames (BeginFrameInKeptPicture).
     virtual bool keepsPicture() const { return false; }
-    // After BeginFrame: this frame's views, none with post effects, draw into the kept picture,
-    // which EndFrame copies to the target. With a clip only the pixels inside it are cleared and
-    // drawn again; the rest stay as the last frame left them.
-    virtual void DrawIntoKeptPicture(std::optional<PixelBox> /*clip*/) {}
+    // Starts a frame as BeginFrame does, whose views (none with post effects) draw into the kept
+    // picture, which EndFrame copies to the target. With a clip only the pixels inside it are
+    // cleared and drawn again; the rest stay as the last frame left them.
+    virtual void BeginFrameInKeptPicture(glm::ivec2 targetSize, std::optional<PixelBox> /*clip*/) { BeginFrame(targetSize); }
 
     const RenderStats& stats() const { return stats_; }
     // Totals since the backend was made, this frame included.

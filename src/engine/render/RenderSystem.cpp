@@ -332,7 +332,10 @@ void RenderSystem::Render() {
     // Views with post effects read the whole picture: they draw straight to the window.
     const bool keep = backend_->keepsPicture() && std::ranges::none_of(signedViews, &SignedView::effects);
     if (keep && keptPicture_ && !forced) clip_ = Damage(size, signedViews);
-    if (clip_) ++clippedFrames_;
+    if (clip_) {
+        ++clippedFrames_;
+        clipShares_ += static_cast<double>(clip_->area()) / (static_cast<double>(size.x) * size.y);
+    }
     if (clip_)
         for (size_t i = 0; i < views.size(); ++i)
             for (auto* list : {&views[i].opaque, &views[i].transparent})
@@ -344,8 +347,7 @@ void RenderSystem::Render() {
 }
 
 void RenderSystem::Draw(glm::ivec2 size, const std::vector<RenderFrame>& views, bool keep) {
-    backend_->BeginFrame(size);
-    if (keep) backend_->DrawIntoKeptPicture(clip_);
+    keep ? backend_->BeginFrameInKeptPicture(size, clip_) : backend_->BeginFrame(size);
     for (const RenderFrame& view : views) backend_->DrawView(view);
     backend_->EndFrame();
 }

@@ -51,6 +51,8 @@ public:
     // this frame's rectangle, or nothing when it drew in full (or kept the picture).
     const std::optional<PixelBox>& clipThisFrame() const { return clip_; }
     int64_t clippedFrames() const { return clippedFrames_; }
+    // The mean share of the window those frames redrew, 0..1.
+    double meanClipShare() const { return clippedFrames_ ? clipShares_ / static_cast<double>(clippedFrames_) : 0; }
     // The largest part of the window a clipped frame redraws; beyond it a full redraw costs
     // about the same.
     static constexpr double kMaxDamageShare = 0.25;
@@ -86,6 +88,7 @@ private:
     bool skipUnchanged_ = false;
     bool kept_ = false;
     int64_t skippedFrames_ = 0, clippedFrames_ = 0;
+    double clipShares_ = 0;
     uint64_t signature_ = 0;  // of the last drawn frame
     int drawsOfSignature_ = 0;
     std::optional<PixelBox> clip_;

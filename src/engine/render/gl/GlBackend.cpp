@@ -114,13 +114,17 @@ void GlBackend::BeginFrame(glm::ivec2 targetSize) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlBackend::DrawIntoKeptPicture(std::optional<PixelBox> clip) {
-    keptClip_ = clip.value_or(PixelBox{{0, 0}, target_});
-    kept_.Bind(target_);
-    glViewport(0, 0, target_.x, target_.y);
+void GlBackend::BeginFrameInKeptPicture(glm::ivec2 targetSize, std::optional<PixelBox> clip) {
+    // The copy at the end covers the whole window, which therefore needs no clear of its own.
+    RenderBackend::BeginFrame(targetSize);
+    target_ = targetSize;
+    keptClip_ = clip.value_or(PixelBox{{0, 0}, targetSize});
+    kept_.Bind(targetSize);
+    glViewport(0, 0, targetSize.x, targetSize.y);
     glEnable(GL_SCISSOR_TEST);
     glScissor(keptClip_->min.x, keptClip_->min.y, keptClip_->size().x, keptClip_->size().y);
     glClearColor(0, 0, 0, 1);
+    glClearDepthf(1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);

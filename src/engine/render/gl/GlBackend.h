@@ -30,7 +30,7 @@ public:
     void EndFrame() override;
     bool drawsPixels() const override { return true; }
     bool keepsPicture() const override { return true; }
-    void DrawIntoKeptPicture(std::optional<PixelBox> clip) override;
+    void BeginFrameInKeptPicture(glm::ivec2 targetSize, std::optional<PixelBox> clip) override;
 
 private:
     enum class Pass { Color, Depth };
