@@ -326,6 +326,19 @@ void PhysicsWorld::NoteChange(ColliderEntry& e) {
     if (e.trigger) return;
     ++solidChanges_;
     ++e.changes;
+    WakeBodiesAround(e);
+}
+
+// The ground under a sleeping body may have been rebuilt, moved or taken away.
+void PhysicsWorld::WakeBodiesAround(const ColliderEntry& e) {
+    const btBroadphaseProxy* solid = e.object->getBroadphaseHandle();
+    if (e.trigger || e.body || !solid) return;
+    for (auto& b : bodies_) {
+        const btBroadphaseProxy* body = b->body->getBroadphaseHandle();
+        if (b->body->isActive() || !body) continue;
+        if (TestAabbAgainstAabb2(solid->m_aabbMin, solid->m_aabbMax, body->m_aabbMin, body->m_aabbMax))
+            b->body->activate(true);
+    }
 }
 
 void PhysicsWorld::Reinsert(ColliderEntry& e) {
@@ -360,6 +373,7 @@ void PhysicsWorld::SyncEntry(ColliderEntry& e) {
 }
 
 void PhysicsWorld::MoveObject(ColliderEntry& e, const Pose& pose) {
+    WakeBodiesAround(e);  // where it was
     e.pose = pose;
     e.object->setWorldTransform(ToBt(pose));
     world_->updateSingleAabb(e.object.get());
@@ -368,6 +382,7 @@ void PhysicsWorld::MoveObject(ColliderEntry& e, const Pose& pose) {
 }
 
 void PhysicsWorld::Reshape(ColliderEntry& e, const ShapeDesc& desc) {
+    WakeBodiesAround(e);  // what it covered
     BuiltShape old = std::move(e.shape);  // lives until nothing refers to it
     e.shape = BuildShape(desc, e.collider->SourceMesh());
     e.shapeRevision = nextRevision_++;
@@ -422,8 +437,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    // Bodies never sleep: the ground under a resting pick-up can vanish with a rebuilt chunk.
-    b.body->forceActivationState(DISABLE_DEACTIVATION);
+    // A body at rest sleeps and costs no contact work; solids changing around it wake it.
     b.body->setDamping(0, 0.05f);
     b.stamp.Capture(rb.transform());
     rb.world_ = this;
@@ -469,6 +483,7 @@ void PhysicsWorld::RefreshCompound(BodyEntry& b) {
     b.body->setCollisionShape(BodyShape(wanted, sources, *compound));
     b.compound = std::move(compound);
     b.children = std::move(wanted);
+    b.body->activate(true);
     if (btBroadphaseProxy* proxy = b.body->getBroadphaseHandle()) {
         world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
         world_->updateSingleAabb(b.body.get());
@@ -518,6 +533,7 @@ void PhysicsWorld::SyncBodies() {
             ApplyBodyKind(b);
             if (switching) b.body->setLinearVelocity(btVector3(0, 0, 0));
             world_->addRigidBody(b.body.get(), kGroupBody, kGroupSolid | kGroupBody);
+            b.body->activate(true);
         }
         bool falls = rb.useGravity && !b.kinematic;
         b.body->setGravity(falls ? ToBt(Physics::gravity) : btVector3(0, 0, 0));
@@ -525,8 +541,11 @@ void PhysicsWorld::SyncBodies() {
         // A kinematic body follows its transform; a dynamic one only when someone moved it.
         if (b.kinematic || b.stamp.Compare(t) != PoseStamp::Change::None) {
             btTransform pose = ToBt(PoseOf(t));
+            // Turning in place (a pick-up spins) leaves a resting body resting.
+            if ((pose.getOrigin() - b.body->getWorldTransform().getOrigin()).length2() > 0) b.body->activate(true);
             b.body->setWorldTransform(pose);
             b.body->setInterpolationWorldTransform(pose);
+            world_->updateSingleAabb(b.body.get());
             b.stamp.Capture(t);
         }
         RefreshCompound(b);

@@ -88,6 +88,7 @@ private:
     std::optional<glm::vec3> DeepestPush(ColliderEntry& self);
     void GrowBounds(const ColliderEntry& e);
     void NoteChange(ColliderEntry& e);
+    void WakeBodiesAround(const ColliderEntry& e);
     float RayLimit(const glm::vec3& origin, const glm::vec3& direction) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

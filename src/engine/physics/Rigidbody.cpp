@@ -17,8 +17,11 @@ void Rigidbody::setVelocity(const glm::vec3& v) {
         return;
     }
     if (entry_->kinematic) return;  // a kinematic body moves only with its transform
+    entry_->body->activate(true);
     entry_->body->setLinearVelocity(ToBt(v));
 }
+
+bool Rigidbody::IsSleeping() const { return entry_ && !entry_->body->isActive(); }
 
 void Rigidbody::OnEnable() { PhysicsSystem::WorldOf(Runtime::current()).Add(*this); }
 

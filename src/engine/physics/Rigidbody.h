@@ -19,6 +19,9 @@ public:
 
     glm::vec3 velocity() const;
     void setVelocity(const glm::vec3& v);
+    // At rest for a while: it costs no contact work until something moves it or the solids
+    // around it change.
+    bool IsSleeping() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -175,3 +175,51 @@ TEST_F(RigidbodyTest, FarFromTheOriginItPairsOnlyWithTheGroundUnderIt) {
         Steps(1);
     }
 }
+
+// A body at rest sleeps, and whatever could set it moving again wakes it: its ground rebuilt
+// without it or taken away, a push, a move; turning in place (a pick-up spins) does not.
+TEST_F(RigidbodyTest, SleepsAtRestAndWakesWhenItsGroundOrItsMotionChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(Rigidbody&, MeshCollider& ground)> change;
+        bool wakes;
+        float heightAfter;  // after a second more; below zero: it fell through
+    };
+    const Case cases[] = {
+        {"nothing", [](Rigidbody&, MeshCollider&) {}, false, 20.25f},
+        {"turned in place",
+         [](Rigidbody& rb, MeshCollider&) { rb.transform()->setRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0))); },
+         false, 20.25f},
+        {"ground rebuilt with a hole under it",
+         [](Rigidbody&, MeshCollider& g) {
+             std::vector<glm::ivec3> cells = blockmesh::Floor(40, 44, 40, 44, 20);
+             std::erase(cells, glm::ivec3(42, 19, 42));
+             g.sharedMesh = blockmesh::CellsMesh(cells);
+         },
+         true, -1},
+        {"ground destroyed", [](Rigidbody&, MeshCollider& g) { Destroy(g.gameObject()); }, true, -1},
+        {"pushed up", [](Rigidbody& rb, MeshCollider&) { rb.setVelocity({0, 3, 0}); }, true, 20.25f},
+        {"lifted", [](Rigidbody& rb, MeshCollider&) { rb.transform()->setPosition({42.5f, 23, 41.5f}); }, true, 20.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The hole's cell (42, 19, 42) fills [42, 43] x [19, 20] x [41, 42]: the crate sits on it.
+        MeshCollider* ground = Blocks(blockmesh::Floor(40, 44, 40, 44, 20), "ground");
+        Ref<GameObject> groundObject = ground->gameObject();
+        Rigidbody* rb = Crate({42.5f, 21, 41.5f});
+        Steps(200);
+        ASSERT_TRUE(rb->IsSleeping()) << "at rest for four seconds";
+        c.change(*rb, *ground);
+        Steps(1);
+        EXPECT_EQ(!rb->IsSleeping(), c.wakes);
+        Steps(50);
+        if (c.heightAfter < 0) {
+            EXPECT_LT(Height(rb), 19);
+        } else {
+            EXPECT_NEAR(Height(rb), c.heightAfter, 0.05f);
+        }
+        Destroy(rb->gameObject());
+        if (groundObject) Destroy(groundObject.get());
+        Steps(1);
+    }
+}
