@@ -42,7 +42,25 @@ glm::ivec3 FloorCell(glm::vec3 p) {
 bool Paused() { return PauseMenu::pauseMenu && PauseMenu::pauseMenu->paused; }
 }  // namespace
 
-glm::ivec3 PlayerIO::HitCell(const RaycastHit& hit) { return FloorCell(hit.point - hit.normal * 0.5f) + glm::ivec3(0, 0, 1); }
+glm::ivec3 PlayerIO::HitCell(const RaycastHit& hit, const World* world) {
+    const glm::vec3 p = hit.point - hit.normal * 0.5f;
+    const glm::ivec3 cell = FloorCell(p) + glm::ivec3(0, 0, 1);
+    if (!world || world->GetBlock(cell.x, cell.y, cell.z) != 0) return cell;
+    // A ray along a grid line meets the face of the cell beside an emptied one right on their
+    // shared edge, where flooring picks the empty cell: take the solid neighbour across the edge.
+    constexpr float kEdge = 1e-3f;
+    glm::ivec3 across(0);
+    for (int a = 0; a < 3; ++a)
+        if (std::abs(p[a] - std::round(p[a])) < kEdge) across[a] = p[a] - std::floor(p[a]) < 0.5f ? -1 : 1;
+    for (glm::ivec3 step : {glm::ivec3(across.x, 0, 0), glm::ivec3(0, across.y, 0), glm::ivec3(0, 0, across.z),
+                            glm::ivec3(across.x, across.y, 0), glm::ivec3(across.x, 0, across.z), glm::ivec3(0, across.y, across.z),
+                            across}) {
+        if (step == glm::ivec3(0)) continue;
+        glm::ivec3 c = cell + step;
+        if (world->GetBlock(c.x, c.y, c.z) != 0) return c;
+    }
+    return cell;
+}
 glm::ivec3 PlayerIO::FrontCell(const RaycastHit& hit) { return FloorCell(hit.point + hit.normal * 0.5f) + glm::ivec3(0, 0, 1); }
 
 void PlayerIO::Start() {
@@ -129,7 +147,7 @@ void PlayerIO::PlaceBlock(int type, float pos_x, float pos_y) {
         return;
     }
     if (New_PlayerManager::instance) New_PlayerManager::instance->canAttack = false;
-    glm::ivec3 h = HitCell(hit);
+    glm::ivec3 h = HitCell(hit, world.get());
     uint8_t block = hotbarBlocks[static_cast<size_t>(currentSlot)];
     switch (type) {
         case 2:
@@ -178,7 +196,7 @@ bool PlayerIO::TryPlaceFromBag(const RaycastHit& hit, uint8_t block, glm::vec3 c
 
 void PlayerIO::RemoveHit(const RaycastHit& hit) {
     Debug::Log("销毁方块");
-    glm::ivec3 h = HitCell(hit);
+    glm::ivec3 h = HitCell(hit, world.get());
     if (Survival()) {
         uint8_t c = world->GetBlock(h.x, h.y, h.z);
         if (New_BagManager* bag = New_BagManager::instance.get())
@@ -301,7 +319,7 @@ void PlayerIO::UpdateWhite() {
     }
     glm::ivec3 f = FrontCell(hit);
     SetShown(retDel, true);
-    glm::ivec3 target = blocks::Facts(world->GetBlock(f.x, f.y, f.z)).needsSupport ? f : HitCell(hit);
+    glm::ivec3 target = blocks::Facts(world->GetBlock(f.x, f.y, f.z)).needsSupport ? f : HitCell(hit, world.get());
     if (retDel) retDel->transform()->setPosition(CellCentre(target));
     if (retAdd) retAdd->transform()->setPosition(CellCentre(f));
 }

@@ -235,10 +235,10 @@ float New_PlayerManager::GetCurrentMiningTime() {
         int mask = ~engine::LayerMask::GetMask("Ignore Raycast", "PLAYER");
         if (cam && engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(currentTouchPos, 0)), hit, 5, mask) &&
             hit.collider && hit.collider->CompareTag("Chunk")) {
-            glm::vec3 p = hit.point - hit.normal * 0.5f;
-            if (World* world = World::currentWorld.get())
-                currentTargetBlockId = world->GetBlock(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)),
-                                                       static_cast<int>(std::floor(p.z)) + 1) & 0xFF;
+            if (World* world = World::currentWorld.get()) {
+                glm::ivec3 c = PlayerIO::HitCell(hit, world);
+                currentTargetBlockId = world->GetBlock(c.x, c.y, c.z);
+            }
         }
     }
     return std::max(GetBlockMiningTime(currentTargetBlockId) / GetWeaponExcavateSpeed(), 0.1f);

@@ -352,5 +352,40 @@ TEST_F(SurvivalSceneTest, WithNoRoomAReplacedPieceAndARewardDropAtThePlayersFeet
     EXPECT_EQ(dropped, (std::multiset<std::string>{"铁头盔", "生肉", "生肉", "生肉"}));
 }
 
+TEST_F(SurvivalSceneTest, HoldingTwiceOnTheGroundBelowDigsTwoDeep) {
+    StartPlaying();
+    auto* controller = engine::FindObjectOfType<PlayerController>();
+    ASSERT_TRUE(controller);
+    GameObject* cam = GameObject::Find("Main Camera");
+    controller->angle = 60;  // looking down in front of the feet
+    cam->transform()->setLocalEulerAngles({controller->angle, 0, 0});
+    glm::vec3 aim = cam->transform()->position() + cam->transform()->forward() * 2.0f;
+    glm::ivec3 top(static_cast<int>(std::floor(aim.x)), static_cast<int>(std::floor(aim.y)), static_cast<int>(std::floor(aim.z)) + 1);
+    // A block of dirt where the crosshair meets the ground; air above it.
+    auto solid = [&] {
+        int n = 0;
+        for (int x = -2; x <= 2; ++x)
+            for (int y = -4; y <= 0; ++y)
+                for (int z = -2; z <= 2; ++z) n += world().GetBlock(top.x + x, top.y + y, top.z + z) != 0;
+        return n;
+    };
+    for (int x = -2; x <= 2; ++x)
+        for (int z = -2; z <= 2; ++z) {
+            for (int y = -4; y <= 0; ++y) world().PlaceBlock(top.x + x, top.y + y, top.z + z, 2);
+            for (int y = 1; y <= 3; ++y) world().PlaceBlock(top.x + x, top.y + y, top.z + z, 0);
+        }
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z)
+                if (auto& k = world().chunks(top.x / 16 + x, top.y / 16 + y, top.z / 16 + z)) k->Regenerate();
+    Frames(2);
+    const int before = solid();
+    for (int dug = 1; dug <= 3; ++dug) {
+        Hold(Centre(), 3.0f);
+        EXPECT_EQ(solid(), before - dug) << "hold " << dug << " digs one more block";
+        Frames(30);
+    }
+}
+
 }  // namespace
 }  // namespace scenetest
