@@ -61,7 +61,10 @@ glm::ivec3 PlayerIO::HitCell(const RaycastHit& hit, const World* world) {
     }
     return cell;
 }
-glm::ivec3 PlayerIO::FrontCell(const RaycastHit& hit) { return FloorCell(hit.point + hit.normal * 0.5f) + glm::ivec3(0, 0, 1); }
+// Shifted along with the hit cell when that was taken across an edge, so a block goes on the face seen.
+glm::ivec3 PlayerIO::FrontCell(const RaycastHit& hit, const World* world) {
+    return FloorCell(hit.point + hit.normal * 0.5f) + glm::ivec3(0, 0, 1) + HitCell(hit, world) - HitCell(hit);
+}
 
 void PlayerIO::Start() {
     world = World::currentWorld;
@@ -151,7 +154,7 @@ void PlayerIO::PlaceBlock(int type, float pos_x, float pos_y) {
     uint8_t block = hotbarBlocks[static_cast<size_t>(currentSlot)];
     switch (type) {
         case 2:
-            if (block == 0 || CellTakenByPlayer(FrontCell(hit), cameraPos)) return;
+            if (block == 0 || CellTakenByPlayer(FrontCell(hit, world.get()), cameraPos)) return;
             PlaceFront(hit, block);
             PlayBlockSound(blocks::Facts(block).sounds.place);
             break;
@@ -179,7 +182,7 @@ void PlayerIO::PlaceHeldBlock() {
 }
 
 void PlayerIO::PlaceFront(const RaycastHit& hit, uint8_t block) {
-    glm::ivec3 f = FrontCell(hit);
+    glm::ivec3 f = FrontCell(hit, world.get());
     world->PlaceBlock(f.x, f.y, f.z, block);
 }
 
@@ -187,7 +190,7 @@ bool PlayerIO::TryPlaceFromBag(const RaycastHit& hit, uint8_t block, glm::vec3 c
     New_BagManager* bag = New_BagManager::instance.get();
     bool survival = Survival();
     if (survival && (!bag || !bag->selectItem || bag->selectItem->count < 1)) return false;
-    glm::ivec3 f = FrontCell(hit);
+    glm::ivec3 f = FrontCell(hit, world.get());
     if (block == 0 || CellTakenByPlayer(f, cameraPos)) return false;
     if (survival) bag->RemoveItem(bag->selectItem, true, 1);
     world->PlaceBlock(f.x, f.y, f.z, block);
@@ -317,7 +320,7 @@ void PlayerIO::UpdateWhite() {
         SetShown(retDel, false);
         return;
     }
-    glm::ivec3 f = FrontCell(hit);
+    glm::ivec3 f = FrontCell(hit, world.get());
     SetShown(retDel, true);
     glm::ivec3 target = blocks::Facts(world->GetBlock(f.x, f.y, f.z)).needsSupport ? f : HitCell(hit, world.get());
     if (retDel) retDel->transform()->setPosition(CellCentre(target));

@@ -63,7 +63,7 @@ public:
     // The cell a ray hit (behind the face) and the cell in front of it, in grid coordinates.
     // A hit on the edge two cells share belongs to the solid one, when the world is given.
     static glm::ivec3 HitCell(const engine::RaycastHit& hit, const World* world = nullptr);
-    static glm::ivec3 FrontCell(const engine::RaycastHit& hit);
+    static glm::ivec3 FrontCell(const engine::RaycastHit& hit, const World* world = nullptr);
     static glm::vec3 CellCentre(glm::ivec3 cell) { return {cell.x + 0.5f, cell.y + 0.5f, cell.z - 0.5f}; }
 
     // The player's capsule reaches into the cell (grid coordinates).

@@ -7,6 +7,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/Time.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/platform/Debug.h"
 #include "items/AD_GetWeapon.h"
 #include "items/DesignData.h"
@@ -385,6 +388,17 @@ TEST_F(SurvivalSceneTest, HoldingTwiceOnTheGroundBelowDigsTwoDeep) {
         EXPECT_EQ(solid(), before - dug) << "hold " << dug << " digs one more block";
         Frames(30);
     }
+    // What the crosshair meets now: a solid cell, marked by the white box, with its free face towards the eye.
+    PlayerIO& io = *Bag().io;
+    engine::RaycastHit hit;
+    int mask = ~engine::LayerMask::GetMask("Ignore Raycast", "PLAYER");
+    ASSERT_TRUE(engine::Physics::Raycast(engine::Camera::main()->ScreenPointToRay(glm::vec3(Centre(), 0)), hit, io.maxReachDist, mask));
+    glm::ivec3 cell = PlayerIO::HitCell(hit, &world()), front = PlayerIO::FrontCell(hit, &world());
+    EXPECT_NE(world().GetBlock(cell.x, cell.y, cell.z), 0);
+    EXPECT_EQ(world().GetBlock(front.x, front.y, front.z), 0);
+    EXPECT_EQ(front - cell, glm::ivec3(glm::round(hit.normal)));
+    ASSERT_TRUE(io.retDel);
+    EXPECT_EQ(io.retDel->transform()->position(), PlayerIO::CellCentre(cell));
 }
 
 }  // namespace
