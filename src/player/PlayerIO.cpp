@@ -52,9 +52,9 @@ glm::ivec3 PlayerIO::HitCell(const RaycastHit& hit, const World* world) {
     glm::ivec3 across(0);
     for (int a = 0; a < 3; ++a)
         if (std::abs(p[a] - std::round(p[a])) < kEdge) across[a] = p[a] - std::floor(p[a]) < 0.5f ? -1 : 1;
-    for (glm::ivec3 step : {glm::ivec3(across.x, 0, 0), glm::ivec3(0, across.y, 0), glm::ivec3(0, 0, across.z),
-                            glm::ivec3(across.x, across.y, 0), glm::ivec3(across.x, 0, across.z), glm::ivec3(0, across.y, across.z),
-                            across}) {
+    // Face neighbours first, then edge and corner ones: axes 1, 2, 4, then their pairs, then all three.
+    for (int axes : {1, 2, 4, 3, 5, 6, 7}) {
+        glm::ivec3 step = across * glm::ivec3(axes & 1, (axes >> 1) & 1, (axes >> 2) & 1);
         if (step == glm::ivec3(0)) continue;
         glm::ivec3 c = cell + step;
         if (world->GetBlock(c.x, c.y, c.z) != 0) return c;

@@ -335,11 +335,10 @@ void RenderSystem::Render() {
     if (clip_) {
         ++clippedFrames_;
         clipShares_ += static_cast<double>(clip_->area()) / (static_cast<double>(size.x) * size.y);
-    }
-    if (clip_)
         for (size_t i = 0; i < views.size(); ++i)
             for (auto* list : {&views[i].opaque, &views[i].transparent})
                 KeepDrawsMeeting(*list, *clip_, signedViews[i].viewProj, signedViews[i].rect);
+    }
     keptPicture_ = keep;
     keptSize_ = size;
     keptViews_ = std::move(signedViews);
