@@ -18,28 +18,39 @@ std::vector<Ref<Canvas>>& Registry() {
     return canvases;
 }
 
-// Parents first: a rectangle's place depends on its parent's rectangle, handed down as `rect`
-// (t's own, when `rt` is there), and a grid places its cells.
-// Hidden subtrees are skipped; their rectangles catch up when shown or read.
-void LayOut(Transform* t, const RectTransform* rt, const Rect& rect) {
-    if (auto* grid = t->gameObject()->GetComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled()) grid->Arrange();
-    for (Transform* child : t->children()) {
-        if (!child->gameObject()->activeSelf()) continue;
-        auto* childRt = child->gameObject()->GetComponent<RectTransform>();
-        if (!childRt) {
-            LayOut(child, nullptr, {});
-            continue;
+}  // namespace
+
+// Parents first: a rectangle's place depends on its parent's rectangle, and a grid places its
+// cells before they are placed. Hidden subtrees are left out; their rectangles catch up when
+// shown or read. The walk and its component look-ups change only with the scene version.
+void Canvas::MakeLayoutPlan() {
+    plan_.clear();
+    auto visit = [this](auto& self, Transform* t, int parent) -> void {
+        GameObject* obj = t->gameObject();
+        const int index = static_cast<int>(plan_.size());
+        plan_.push_back({obj->GetComponent<RectTransform>(), obj->GetComponent<GridLayoutGroup>(), parent});
+        for (Transform* child : t->children())
+            if (child->gameObject()->activeSelf()) self(self, child, index);
+    };
+    visit(visit, transform(), -1);
+    planVersion_ = SceneVersion::now();
+}
+
+void Canvas::LayOut() {
+    if (planVersion_ != SceneVersion::now()) MakeLayoutPlan();
+    for (const LayoutNode& node : plan_) {
+        const LayoutNode* parent = node.parent >= 0 ? &plan_[static_cast<size_t>(node.parent)] : nullptr;
+        if (RectTransform* rt = node.rect) {
+            const RectTransform* parentRt = parent ? parent->rect : nullptr;
+            if (parentRt) rt->PlaceWithin(parentRt->laidOutRect_);
+            else if (parent) rt->Refresh();
+            else rt->KeepAsLaidOut();  // the canvas's own rectangle is placed by the canvas
         }
-        if (rt) childRt->PlaceWithin(rect);
-        else childRt->Refresh();
-        LayOut(child, childRt, childRt->RectWithin(rt ? rect.size() : glm::vec2(0)));
+        if (node.grid && node.grid->isActiveAndEnabled()) node.grid->Arrange();
     }
 }
 
-void LayOut(const Canvas& canvas) {
-    RectTransform* rt = canvas.rectTransform();
-    LayOut(canvas.transform(), rt, rt ? rt->rect() : Rect{});
-}
+namespace {
 
 // Every graphic of an active subtree, switched on or not, in drawing order.
 void Collect(const Transform* t, std::vector<Graphic*>& out) {
@@ -58,15 +69,11 @@ void Canvas::Awake() {
     reg.emplace_back(this);
 }
 
-bool Canvas::isRootCanvas() const {
-    for (Transform* p = transform()->parent(); p; p = p->parent())
-        if (p->gameObject()->GetComponent<Canvas>()) return false;
-    return true;
-}
+bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
 
-Canvas* Canvas::rootCanvas() {
+Canvas* Canvas::rootCanvas() const {
     if (rootVersion_ == SceneVersion::now()) return root_;
-    root_ = this;
+    root_ = const_cast<Canvas*>(this);
     for (Transform* p = transform()->parent(); p; p = p->parent())
         if (auto* c = p->gameObject()->GetComponent<Canvas>()) root_ = c;
     rootVersion_ = SceneVersion::now();
@@ -74,10 +81,14 @@ Canvas* Canvas::rootCanvas() {
 }
 
 void Canvas::Refresh() {
-    if (!isRootCanvas()) return;
     RectTransform::BeginPass();
+    RefreshInPass();
+}
+
+void Canvas::RefreshInPass() {
+    if (!isRootCanvas()) return;
     if (renderMode == RenderMode::WorldSpace) {
-        LayOut(*this);
+        LayOut();
         return;
     }
     if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
@@ -96,7 +107,7 @@ void Canvas::Refresh() {
     if (t->position() != position) t->setPosition(position);
     if (t->localScale() != scale) t->setLocalScale(scale);
     if (t->rotation() != upright) t->setRotation(upright);
-    LayOut(*this);
+    LayOut();
 }
 
 namespace {
@@ -170,8 +181,10 @@ std::vector<Canvas*> Canvas::WorldSpaceCanvases() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* c : RootCanvases()) c->Refresh();
-    for (Canvas* c : WorldSpaceCanvases()) c->Refresh();
+    // One pass for all, so that every canvas's rectangles count as just laid out.
+    RectTransform::BeginPass();
+    for (Canvas* c : RootCanvases()) c->RefreshInPass();
+    for (Canvas* c : WorldSpaceCanvases()) c->RefreshInPass();
 }
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() { return EnabledGraphics(RenderMode::ScreenSpaceOverlay); }

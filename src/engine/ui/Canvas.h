@@ -13,6 +13,7 @@
 namespace engine::ui {
 
 class Graphic;
+class GridLayoutGroup;
 
 class Canvas : public Component {
 public:
@@ -31,7 +32,7 @@ public:
     // False for a canvas nested under another one, which is drawn as part of its parent.
     bool isRootCanvas() const;
     // The root canvas this one belongs to.
-    Canvas* rootCanvas();
+    Canvas* rootCanvas() const;
 
     // Sizes the canvas to the screen, applies its scaler and lays out every rectangle below.
     void Refresh();
@@ -47,9 +48,21 @@ public:
     static std::vector<Graphic*> WorldGraphicsInDrawOrder();
 
 private:
+    struct LayoutNode {
+        RectTransform* rect;    // nullptr on an object without one
+        GridLayoutGroup* grid;  // nullptr when the object arranges no cells
+        int parent;             // index in the plan; -1 for the canvas itself
+    };
+    void RefreshInPass();
+    void MakeLayoutPlan();
+    void LayOut();
+
+    // The active tree below the canvas, parents first.
+    std::vector<LayoutNode> plan_;
+    uint64_t planVersion_ = 0;
     // Every text asks for its root canvas at every build; it changes only with the scene version.
-    Canvas* root_ = nullptr;
-    uint64_t rootVersion_ = 0;
+    mutable Canvas* root_ = nullptr;
+    mutable uint64_t rootVersion_ = 0;
 };
 
 }  // namespace engine::ui

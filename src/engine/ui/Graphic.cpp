@@ -19,6 +19,19 @@ Canvas* Graphic::canvas() const {
     return canvas_;
 }
 
+RectTransform* Graphic::rectTransform() const {
+    if (rectVersion_ != SceneVersion::now()) {
+        rect_ = GetComponent<RectTransform>();
+        rectVersion_ = SceneVersion::now();
+    }
+    return rect_;
+}
+
+void Graphic::Populate(VertexHelper& vh) const {
+    RectTransform* rt = rectTransform();
+    vh.Append(Mesh(rt ? rt->rect() : Rect()));
+}
+
 bool Graphic::Raycast(glm::vec2 screenPoint) const {
     RectTransform* rt = rectTransform();
     return rt && rt->ContainsWorldPoint(screenPoint);
@@ -31,8 +44,13 @@ Color32 Graphic::DrawColor() const { return DrawColor(color); }
 Color32 Graphic::DrawColor(const Color& base) const { return (base * stateTint).ToColor32(); }
 
 WhiteTexel UiWhiteTexel() {
-    if (Font* font = Font::Default().get()) return {font->atlas(), font->whiteUv()};
+    if (Font* font = Font::Default().get()) return {font->atlas(), UiWhiteUv()};
     return {Texture2D::whiteTexture(), {0.5f, 0.5f}};
+}
+
+glm::vec2 UiWhiteUv() {
+    const Font* font = Font::Default().get();
+    return font ? font->whiteUv() : glm::vec2(0.5f);
 }
 
 }  // namespace engine::ui

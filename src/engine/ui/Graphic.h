@@ -22,14 +22,17 @@ public:
 
     void Awake() override;
 
-    RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
+    RectTransform* rectTransform() const;
     // The nearest canvas above (or on) this object; nullptr when there is none.
     Canvas* canvas() const;
     // True when the screen point lies on the rectangle.
     bool Raycast(glm::vec2 screenPoint) const;
 
     // Appends the local triangles; the texture they sample is mainTexture().
-    virtual void Populate(VertexHelper& vh) const = 0;
+    void Populate(VertexHelper& vh) const;
+    // The local triangles inside `rect`, the object's rectangle; kept while nothing they are
+    // made of changes.
+    virtual const VertexHelper& Mesh(const Rect& rect) const = 0;
     virtual std::shared_ptr<Texture2D> mainTexture() const;
 
     // A multiplier a selectable control sets to show its state (pressed, disabled).
@@ -41,9 +44,11 @@ protected:
     Color32 DrawColor(const Color& base) const;
 
 private:
-    // Asked by every text at every build; it changes only with the scene version.
+    // Asked by every graphic at every build; they change only with the scene version.
     mutable Canvas* canvas_ = nullptr;
     mutable uint64_t canvasVersion_ = 0;
+    mutable RectTransform* rect_ = nullptr;
+    mutable uint64_t rectVersion_ = 0;
 };
 
 // The texture and texel for untextured drawing; the glyph atlas when a font exists, so that
@@ -53,5 +58,7 @@ struct WhiteTexel {
     glm::vec2 uv;
 };
 WhiteTexel UiWhiteTexel();
+// Its texel alone, for what only needs to know where it is.
+glm::vec2 UiWhiteUv();
 
 }  // namespace engine::ui

@@ -36,7 +36,7 @@ std::shared_ptr<Texture2D> Image::mainTexture() const {
 
 Rect Image::SpriteUv() const {
     if (sprite && sprite->texture) return sprite->uvRect();
-    glm::vec2 w = UiWhiteTexel().uv;
+    glm::vec2 w = UiWhiteUv();
     return {w.x, w.y, 0, 0};
 }
 
@@ -46,10 +46,9 @@ float Image::PixelsPerUnit() const {
     return sprite && sprite->pixelsPerUnit > 0 && ref > 0 ? sprite->pixelsPerUnit / ref : 1;
 }
 
-Rect Image::DrawRect() const {
+Rect Image::DrawRect(const Rect& r) const {
     RectTransform* rt = rectTransform();
-    Rect r = rt ? rt->rect() : Rect();
-    if (!preserveAspect || !sprite || sprite->rect.height <= 0 || r.height <= 0) return r;
+    if (!rt || !preserveAspect || !sprite || sprite->rect.height <= 0 || r.height <= 0) return r;
     float spriteAspect = sprite->rect.width / sprite->rect.height;
     glm::vec2 size = r.size();
     if (size.x / size.y > spriteAspect) size.x = size.y * spriteAspect;
@@ -59,8 +58,35 @@ Rect Image::DrawRect() const {
     return {min.x, min.y, size.x, size.y};
 }
 
-void Image::Populate(VertexHelper& vh) const {
-    Rect r = DrawRect();
+Image::MeshInputs Image::Inputs(const Rect& rect) const {
+    MeshInputs in;
+    in.rect = rect;
+    if (RectTransform* rt = rectTransform()) in.pivot = rt->pivot;
+    in.color = DrawColor();
+    in.sprite = sprite.get();
+    if (sprite) {
+        in.spriteRect = sprite->rect;
+        in.border = sprite->border;
+        in.texture = sprite->texture.get();
+        if (in.texture) in.textureSize = {in.texture->width(), in.texture->height()};
+    }
+    in.pixelsPerUnit = PixelsPerUnit();
+    if (!in.texture) in.whiteUv = UiWhiteUv();
+    in.type = type;
+    in.fillMethod = fillMethod;
+    in.fillOrigin = fillOrigin;
+    in.fillAmount = fillAmount;
+    in.fillClockwise = fillClockwise;
+    in.preserveAspect = preserveAspect;
+    return in;
+}
+
+const VertexHelper& Image::Mesh(const Rect& rect) const {
+    return mesh_.Get(Inputs(rect), [&](VertexHelper& vh) { Make(vh, rect); });
+}
+
+void Image::Make(VertexHelper& vh, const Rect& rect) const {
+    Rect r = DrawRect(rect);
     bool sliced = type == Type::Sliced && sprite && sprite->texture && sprite->border != glm::vec4(0);
     if (sliced) return PopulateSliced(vh, r);
     if (type == Type::Filled) return PopulateFilled(vh, r);

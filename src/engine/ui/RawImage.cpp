@@ -4,15 +4,13 @@ namespace engine::ui {
 
 std::shared_ptr<Texture2D> RawImage::mainTexture() const { return texture ? texture : Graphic::mainTexture(); }
 
-void RawImage::Populate(VertexHelper& vh) const {
-    RectTransform* rt = rectTransform();
-    if (!rt) return;
-    Rect uv = uvRect;
+const VertexHelper& RawImage::Mesh(const Rect& rect) const {
+    MeshInputs in{rect, texture ? uvRect : Rect(), DrawColor()};
     if (!texture) {
-        glm::vec2 w = UiWhiteTexel().uv;
-        uv = {w.x, w.y, 0, 0};
+        glm::vec2 w = UiWhiteUv();
+        in.uv = {w.x, w.y, 0, 0};
     }
-    vh.AddQuad(rt->rect(), uv, DrawColor());
+    return mesh_.Get(in, [&](VertexHelper& vh) { vh.AddQuad(in.rect, in.uv, in.color); });
 }
 
 }  // namespace engine::ui

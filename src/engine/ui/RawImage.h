@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/KeptMesh.h"
 
 namespace engine::ui {
 
@@ -12,8 +13,17 @@ public:
     std::shared_ptr<Texture2D> texture;
     Rect uvRect{0, 0, 1, 1};
 
-    void Populate(VertexHelper& vh) const override;
+    const VertexHelper& Mesh(const Rect& rect) const override;
     std::shared_ptr<Texture2D> mainTexture() const override;
+
+private:
+    struct MeshInputs {
+        Rect rect;
+        Rect uv;
+        Color32 color;
+        bool operator==(const MeshInputs&) const = default;
+    };
+    mutable KeptMesh<MeshInputs> mesh_;
 };
 
 }  // namespace engine::ui

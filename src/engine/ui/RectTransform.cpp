@@ -32,15 +32,18 @@ glm::vec2 RectTransform::AnchorReference(const Rect& parent) const {
 
 void RectTransform::Refresh() {
     RectTransform* p = parentRect();
-    if (!p) {
-        laidOut_ = pass_;  // a root (a canvas) is placed by its owner
-        return;
-    }
+    if (!p) return KeepAsLaidOut();  // a root (a canvas) is placed by its owner
     PlaceWithin(p->rect());
 }
 
+void RectTransform::KeepAsLaidOut() {
+    laidOut_ = rectPass_ = pass_;
+    laidOutRect_ = rect();
+}
+
 void RectTransform::PlaceWithin(const Rect& parent) {
-    laidOut_ = pass_;
+    laidOut_ = rectPass_ = pass_;
+    laidOutRect_ = RectWithin(parent.size());
     glm::vec3 local = transform()->localPosition();
     glm::vec2 ref = AnchorReference(parent);
     if (hasWritten_ && local != written_) anchoredPosition = glm::vec2(local) - ref;

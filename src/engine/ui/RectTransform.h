@@ -26,6 +26,9 @@ public:
 
     // The rectangle in local units, with the pivot at (0, 0).
     Rect rect() const;
+    // rect() as the latest layout pass found it; what is built right after a pass reads this
+    // instead of walking up the parents again. A rectangle the pass skipped is worked out anew.
+    Rect laidOutRect() const { return rectPass_ == pass_ ? laidOutRect_ : rect(); }
     // The same inside a parent of that size: the layout pass hands each level's size down.
     Rect RectWithin(glm::vec2 parentSize) const;
     // World corners: bottom-left, top-left, top-right, bottom-right.
@@ -52,7 +55,10 @@ public:
     void OnEnable() override;
 
 private:
+    friend class Canvas;  // its layout pass hands each level's rectangle down
+
     glm::vec2 AnchorReference(const Rect& parent) const;
+    void KeepAsLaidOut();
     bool stale() const { return laidOut_ != pass_; }
     // Lays out a hidden rectangle, and its hidden ancestors first, as the passes it missed would have.
     void CatchUp() const;
@@ -60,6 +66,8 @@ private:
     static inline uint64_t pass_ = 0;
     // A rectangle made after the last pass missed none.
     uint64_t laidOut_ = pass_;
+    Rect laidOutRect_;
+    uint64_t rectPass_ = 0;  // the pass that found laidOutRect_
     glm::vec3 written_{0};
     bool hasWritten_ = false;
     // Layout and every rect() ask for the parent's rectangle; it changes only with the scene version.

@@ -6,14 +6,19 @@ namespace engine::ui {
 
 Font* Text::activeFont() const { return font ? font.get() : Font::Default().get(); }
 
-TextLayoutSettings Text::Settings() const {
+Rect Text::OwnRect() const {
+    RectTransform* rt = rectTransform();
+    return rt ? rt->rect() : Rect();
+}
+
+TextLayoutSettings Text::Settings(const Rect& rect) const {
     TextLayoutSettings s;
     s.font = activeFont();
     s.fontSize = fontSize;
     // Rasterise at the canvas's scale, so that texts stay sharp whatever the screen size.
     Canvas* c = canvas();
     s.pixelsPerUnit = c ? c->rootCanvas()->scaleFactor : 1;
-    if (RectTransform* rt = rectTransform()) s.rect = rt->rect();
+    s.rect = rect;
     s.alignment = alignment;
     s.horizontalOverflow = horizontalOverflow;
     s.verticalOverflow = verticalOverflow;
@@ -23,8 +28,10 @@ TextLayoutSettings Text::Settings() const {
     return s;
 }
 
-const TextLayout& Text::Layout() const {
-    TextLayoutSettings s = Settings();
+const TextLayout& Text::Layout() const { return Layout(OwnRect()); }
+
+const TextLayout& Text::Layout(const Rect& rect) const {
+    TextLayoutSettings s = Settings(rect);
     int generation = s.font ? s.font->generation() : -1;
     if (cache_.fontGeneration == generation && cache_.settings == s && cache_.text == text) return cache_.layout;
     cache_.layout = LayoutText(text, s);
@@ -35,15 +42,15 @@ const TextLayout& Text::Layout() const {
     return cache_.layout;
 }
 
-void Text::Populate(VertexHelper& vh) const {
-    const TextLayout& layout = Layout();
+const VertexHelper& Text::Mesh(const Rect& rect) const {
+    const TextLayout& layout = Layout(rect);
     if (mesh_.layoutStamp != cache_.stamp || mesh_.tint != stateTint) {
         mesh_.quads.Clear();
         for (const GlyphQuad& q : layout.quads) mesh_.quads.AddQuad(q.position, q.uv, DrawColor(q.color));
         mesh_.layoutStamp = cache_.stamp;
         mesh_.tint = stateTint;
     }
-    vh.Append(mesh_.quads);
+    return mesh_.quads;
 }
 
 std::shared_ptr<Texture2D> Text::mainTexture() const {
@@ -52,7 +59,7 @@ std::shared_ptr<Texture2D> Text::mainTexture() const {
 }
 
 float Text::preferredWidth() const {
-    TextLayoutSettings s = Settings();
+    TextLayoutSettings s = Settings(OwnRect());
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     return LayoutText(text, s).preferredWidth;
 }

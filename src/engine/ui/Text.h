@@ -22,7 +22,7 @@ public:
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
 
-    void Populate(VertexHelper& vh) const override;
+    const VertexHelper& Mesh(const Rect& rect) const override;
     std::shared_ptr<Texture2D> mainTexture() const override;
 
     // The size the text needs: its widest line and all its lines, in canvas units.
@@ -30,6 +30,7 @@ public:
     float preferredHeight() const;
     // The text laid out in its rectangle, in local units; kept until something it depends on changes.
     const TextLayout& Layout() const;
+    const TextLayout& Layout(const Rect& rect) const;
 
 private:
     struct Cache {
@@ -40,15 +41,16 @@ private:
         uint64_t stamp = 0;  // counts the layouts made
     };
     // The laid-out glyphs coloured for drawing, kept while the layout and the tint stand.
-    struct Mesh {
+    struct ColouredQuads {
         uint64_t layoutStamp = 0;
         Color tint;
         VertexHelper quads;
     };
     Font* activeFont() const;
-    TextLayoutSettings Settings() const;
+    TextLayoutSettings Settings(const Rect& rect) const;
+    Rect OwnRect() const;
     mutable Cache cache_;
-    mutable Mesh mesh_;
+    mutable ColouredQuads mesh_;
 };
 
 }  // namespace engine::ui

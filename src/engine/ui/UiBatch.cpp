@@ -13,6 +13,15 @@ void UiBatch::Clear() {
     graphics_ = 0;
 }
 
+namespace {
+
+Rect LaidOutRect(const Graphic& g) {
+    RectTransform* rt = g.rectTransform();
+    return rt ? rt->laidOutRect() : Rect();
+}
+
+}  // namespace
+
 void UiBatch::Append(const VertexHelper& local, const glm::mat4& m, std::shared_ptr<Texture2D> texture) {
     if (local.empty()) return;
     auto base = static_cast<uint32_t>(vertices_.size());
@@ -23,19 +32,16 @@ void UiBatch::Append(const VertexHelper& local, const glm::mat4& m, std::shared_
     for (const UiVertex& v : local.vertices) *out++ = {x * v.position.x + y * v.position.y + origin, v.uv, v.color};
     if (commands_.empty() || commands_.back().texture != texture || !mergeTextureRuns)
         commands_.push_back({std::move(texture), static_cast<uint32_t>(indices_.size()), 0});
-    for (uint32_t i : local.indices) indices_.push_back(base + i);
+    const size_t first = indices_.size();
+    indices_.resize(first + local.indices.size());
+    uint32_t* index = indices_.data() + first;
+    for (uint32_t i : local.indices) *index++ = base + i;
     commands_.back().indexCount += static_cast<uint32_t>(local.indices.size());
-}
-
-void UiBatch::Build(const std::vector<Graphic*>& graphics) {
-    Clear();
-    AddGraphics(graphics);
 }
 
 void UiBatch::AddWorldGraphics(const std::vector<Graphic*>& graphics, const Camera& camera) {
     for (Graphic* g : graphics) {
-        scratch_.Clear();
-        g->Populate(scratch_);
+        scratch_ = g->Mesh(LaidOutRect(*g));
         if (scratch_.empty()) continue;
         const glm::mat4 toWorld = g->transform()->localToWorldMatrix();
         bool inFront = true;
@@ -52,11 +58,10 @@ void UiBatch::AddWorldGraphics(const std::vector<Graphic*>& graphics, const Came
 
 void UiBatch::AddGraphics(const std::vector<Graphic*>& graphics) {
     for (Graphic* g : graphics) {
-        scratch_.Clear();
-        g->Populate(scratch_);
-        if (scratch_.empty()) continue;
+        const VertexHelper& mesh = g->Mesh(LaidOutRect(*g));
+        if (mesh.empty()) continue;
         ++graphics_;
-        Append(scratch_, g->transform()->localToWorldMatrix(), g->mainTexture());
+        Append(mesh, g->transform()->localToWorldMatrix(), g->mainTexture());
     }
 }
 

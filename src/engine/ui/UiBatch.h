@@ -31,10 +31,9 @@ public:
     void Clear();
     // Appends local triangles placed by the matrix; starts a new draw when the texture changes.
     void Append(const VertexHelper& local, const glm::mat4& toScreen, std::shared_ptr<Texture2D> texture);
-    // Every graphic of the root canvases, in drawing order.
-    void Build(const std::vector<Graphic*>& graphics);
     // Appends graphics placed in the scene, each corner where the camera shows it; a graphic
     // with a corner behind the camera's near plane is left out.
+    // Both take each rectangle from the layout pass, which is to run just before.
     void AddWorldGraphics(const std::vector<Graphic*>& graphics, const Camera& camera);
     // Appends graphics whose world units are screen pixels.
     void AddGraphics(const std::vector<Graphic*>& graphics);

@@ -1,6 +1,7 @@
 // The triangles graphics emit: fills, slices, text lines; and how a frame batches them.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,72 @@ TEST_F(UiScene, PreserveAspectFitsTheSpriteInside) {
     Rect b = Bounds(vh);
     EXPECT_EQ(b, Rect(-25, -50, 50, 100));
 }
+
+// A kept image mesh must come out as a new image with the same fields would make it, whatever
+// changed since it was made: its own fields, its sprite's, its texture's size or its rectangle.
+struct MeshChange {
+    const char* name;
+    std::function<void(Image&)> change;
+};
+void PrintTo(const MeshChange& c, std::ostream* os) { *os << c.name; }
+
+class KeptImageMeshTest : public UiScene, public ::testing::WithParamInterface<MeshChange> {
+protected:
+    Image* Sliced(const std::string& name) {
+        Image* img = Box(name, {400, 300}, {200, 100});
+        img->sprite = Sprite::Create(std::make_shared<Texture2D>(30, 30));
+        img->sprite->border = {10, 10, 10, 10};
+        img->type = Image::Type::Sliced;
+        return img;
+    }
+    static VertexHelper Made(const Image& img) {
+        VertexHelper vh;
+        img.Populate(vh);
+        return vh;
+    }
+};
+
+TEST_P(KeptImageMeshTest, FollowsTheChange) {
+    Image* kept = Sliced("kept");
+    VertexHelper before = Made(*kept);
+    GetParam().change(*kept);
+    Image* fresh = Sliced("fresh");
+    GetParam().change(*fresh);
+    VertexHelper after = Made(*kept), expected = Made(*fresh);
+    ASSERT_EQ(after.vertices.size(), expected.vertices.size());
+    EXPECT_EQ(after.indices, expected.indices);
+    for (size_t i = 0; i < after.vertices.size(); ++i) {
+        EXPECT_EQ(after.vertices[i].position, expected.vertices[i].position) << i;
+        EXPECT_EQ(after.vertices[i].uv, expected.vertices[i].uv) << i;
+        EXPECT_EQ(after.vertices[i].color, expected.vertices[i].color) << i;
+    }
+    bool same = before.indices == after.indices && before.vertices.size() == after.vertices.size() &&
+                std::equal(before.vertices.begin(), before.vertices.end(), after.vertices.begin(),
+                           [](const UiVertex& a, const UiVertex& b) {
+                               return a.position == b.position && a.uv == b.uv && a.color == b.color;
+                           });
+    EXPECT_FALSE(same) << "the change shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeptImageMeshTest,
+    ::testing::Values(
+        MeshChange{"Size", [](Image& i) { i.rectTransform()->sizeDelta = {120, 80}; }},
+        MeshChange{"Pivot", [](Image& i) { i.rectTransform()->pivot = {0, 0}; }},
+        MeshChange{"Colour", [](Image& i) { i.color = Color::red(); }},
+        MeshChange{"StateTint", [](Image& i) { i.stateTint = Color(0.5f, 0.5f, 0.5f, 1); }},
+        MeshChange{"SpriteBorder", [](Image& i) { i.sprite->border = {2, 2, 2, 2}; }},
+        MeshChange{"SpriteRect", [](Image& i) { i.sprite->rect = Rect(0, 0, 15, 30); }},
+        MeshChange{"SpritePixelsPerUnit", [](Image& i) { i.sprite->pixelsPerUnit = 25; }},
+        MeshChange{"TextureSize", [](Image& i) { i.sprite->texture->Reinitialize(60, 60); }},
+        MeshChange{"NoSprite", [](Image& i) { i.sprite = nullptr; }},
+        MeshChange{"Filled", [](Image& i) { i.type = Image::Type::Filled; i.fillAmount = 0.5f; }},
+        MeshChange{"FillOrigin", [](Image& i) { i.type = Image::Type::Filled; i.fillAmount = 0.5f; i.fillOrigin = Image::Right; }},
+        MeshChange{"Radial", [](Image& i) { i.type = Image::Type::Filled; i.fillMethod = Image::FillMethod::Radial360; i.fillAmount = 0.3f; }},
+        MeshChange{"RadialTurn", [](Image& i) { i.type = Image::Type::Filled; i.fillMethod = Image::FillMethod::Radial360; i.fillAmount = 0.3f; i.fillClockwise = false; }},
+        MeshChange{"PreserveAspect", [](Image& i) { i.type = Image::Type::Simple; i.sprite->rect = Rect(0, 0, 10, 30); i.preserveAspect = true; }},
+        MeshChange{"CanvasPixelsPerUnit", [](Image& i) { i.canvas()->referencePixelsPerUnit = 50; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class TextLayoutTest : public UiScene {
 protected:
