@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "engine/core/Component.h"
@@ -148,21 +149,44 @@ void Runtime::ForEachAwokenComponent(const char* hook, F&& f) {
     }
 }
 
+const std::vector<size_t>& Runtime::ObjectsWith(uint8_t hook) {
+    if (hooked_.version != SceneVersion::now()) {
+        for (auto& list : hooked_.of) list.clear();
+        for (size_t i = 0; i < objects_.size(); ++i)
+            for (size_t h = 0; h < std::size(hooked_.of); ++h)
+                if (objects_[i]->hooks_ & (1u << h)) hooked_.of[h].push_back(i);
+        hooked_.version = SceneVersion::now();
+    }
+    return hooked_.of[std::countr_zero(hook)];
+}
+
 template <class F>
 void Runtime::ForEachLiveComponent(uint8_t hook, const char* name, F&& f) {
-    // Objects and components added during the walk are appended and skipped until they start.
     // Nothing is freed before the frame's end, so plain pointers outlast every call.
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* obj = objects_[i].get();
-        if (!(obj->hooks_ & hook) || obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
+    auto visit = [&](GameObject* obj) {
+        if (obj->destroyRequested_ || !obj->activeInHierarchy()) return;
         for (size_t j = 0; j < obj->components_.size(); ++j) {
             Component* c = obj->components_[j].get();
             if (!(c->hooks_ & hook) || !c->started_ || !c->enabled_ || c->destroyRequested_) continue;
             Contained(*c, name, [&] { f(c); });
             // The call may have switched its own object off.
-            if (!obj->activeInHierarchy()) break;
+            if (!obj->activeInHierarchy()) return;
         }
+    };
+    // Most objects have no such hook: the walk goes through those that do, until a call changes
+    // the scene. From there on every object is looked at, as the list may miss what changed;
+    // objects and components added during the walk are appended and skipped until they start.
+    const std::vector<size_t>& hooked = ObjectsWith(hook);
+    const uint64_t version = SceneVersion::now();
+    size_t rest = objects_.size();
+    for (size_t k = 0; k < hooked.size(); ++k) {
+        visit(objects_[hooked[k]].get());
+        if (SceneVersion::now() == version) continue;
+        rest = hooked[k] + 1;
+        break;
     }
+    for (size_t i = rest; i < objects_.size(); ++i)
+        if (objects_[i]->hooks_ & hook) visit(objects_[i].get());
 }
 
 // ---- delayed calls -------------------------------------------------------------------------

@@ -138,6 +138,8 @@ private:
     // Only the components whose class defines the hook, one of Component::FrameHook.
     template <class F>
     void ForEachLiveComponent(uint8_t hook, const char* name, F&& f);
+    // Indices in objects_ of the objects with a component of this frame hook, in their order.
+    const std::vector<size_t>& ObjectsWith(uint8_t hook);
     // Every awoken component not going, active or not.
     template <class F>
     void ForEachAwokenComponent(const char* hook, F&& f);
@@ -153,6 +155,11 @@ private:
     void FinishSceneLoad();
 
     std::vector<std::shared_ptr<GameObject>> objects_;
+    // ObjectsWith's lists, one per hook, made again when the scene version moved.
+    struct HookedObjects {
+        uint64_t version = 0;
+        std::vector<size_t> of[3];
+    } hooked_;
     std::vector<std::shared_ptr<EngineSystem>> systems_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<DelayedCall> delayed_;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -207,6 +208,38 @@ TEST_F(LifecycleTest, AComponentSwitchingObjectsOffStopsTheirCallsThatFrame) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"other.OnEnable", "self.FixedUpdate", "other.FixedUpdate", "switch",
                                                  "self.OnDisable", "other.Update", "other.LateUpdate"}))
         << "the component after the switch on the same object gets no update";
+}
+
+TEST_F(LifecycleTest, ObjectsThatGainAHookOrComeOnDuringAFrameAreCalledInTheirTurn) {
+    struct Changer : Component {
+        bool armed = false;
+        GameObject *plain = nullptr, *off = nullptr;
+        void Update() override {
+            if (!std::exchange(armed, false)) return;
+            g_calls.push_back("change");
+            plain->AddComponent<Recorder>([](Recorder& r) { r.id = "gained"; });
+            off->SetActive(true);
+        }
+    };
+    auto* changer = GameObject::Create("changer")->AddComponent<Changer>();
+    changer->plain = GameObject::Create("plain");  // no component with a frame hook yet
+    GameObject::Create("between");
+    changer->off = GameObject::Create("off");
+    changer->off->AddComponent<Recorder>([](Recorder& r) { r.id = "off"; });
+    rt.Frame(0.01f);  // everything starts
+    changer->off->SetActive(false);
+    changer->armed = true;
+    g_calls.clear();
+    rt.Frame(0.01f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"change", "gained.Awake", "gained.OnEnable", "off.OnEnable", "off.Update",
+                                                 "off.LateUpdate"}))
+        << "the object switched on later in the order is updated in the same frame";
+    g_calls.clear();
+    rt.Frame(0.01f);
+    std::erase_if(g_calls, [](const std::string& call) { return call.ends_with(".FixedUpdate"); });
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"gained.Start", "gained.Update", "off.Update", "gained.LateUpdate",
+                                                 "off.LateUpdate"}))
+        << "the object that gained a hook is called from the next frame on, in its place";
 }
 
 TEST_F(LifecycleTest, LookUpsByTypeSeeBaseClassesAndInterfaces) {
