@@ -114,9 +114,9 @@ void Runtime::FixedSteps() {
 void Runtime::StartPhase() {
     // Start runs once, before a component's first update; components added now wait a frame.
     // Nothing is freed before the frame's end, so plain pointers outlast every call.
-    for (size_t i = 0, n = objects_.size(); i < n; ++i) {
-        GameObject* obj = objects_[i].get();
-        if (!obj->startPending_ || obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
+    auto pending = [](const GameObject& obj) { return obj.startPending_; };
+    VisitListed(Listed(toStart_, pending), objects_.size(), [](GameObject* obj) {
+        if (!obj->startPending_ || obj->destroyRequested_ || !obj->activeInHierarchy()) return;
         for (size_t j = 0, m = obj->components_.size(); j < m; ++j) {
             Component* c = obj->components_[j].get();
             if (c->started_ || !c->awoken_ || !c->enabled_ || c->destroyRequested_) continue;
@@ -125,6 +125,30 @@ void Runtime::StartPhase() {
         }
         obj->startPending_ = std::any_of(obj->components_.begin(), obj->components_.end(),
                                          [](const auto& c) { return !c->started_ && !c->destroyRequested_; });
+    });
+    // While the scene stands, the objects that started everything need not be looked at again.
+    if (toStart_.version == SceneVersion::now())
+        std::erase_if(toStart_.indices, [this, pending](size_t i) { return !pending(*objects_[i]); });
+}
+
+template <class Test>
+const std::vector<size_t>& Runtime::Listed(ObjectList& list, Test&& test) {
+    if (list.version == SceneVersion::now()) return list.indices;
+    list.indices.clear();
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (test(*objects_[i])) list.indices.push_back(i);
+    list.version = SceneVersion::now();
+    return list.indices;
+}
+
+template <class F>
+void Runtime::VisitListed(const std::vector<size_t>& listed, size_t end, F&& visit) {
+    const uint64_t version = SceneVersion::now();
+    for (size_t k = 0; k < listed.size(); ++k) {
+        visit(objects_[listed[k]].get());
+        if (SceneVersion::now() == version) continue;
+        for (size_t i = listed[k] + 1; i < std::min(end, objects_.size()); ++i) visit(objects_[i].get());
+        return;
     }
 }
 
@@ -149,22 +173,13 @@ void Runtime::ForEachAwokenComponent(const char* hook, F&& f) {
     }
 }
 
-const std::vector<size_t>& Runtime::ObjectsWith(uint8_t hook) {
-    if (hooked_.version != SceneVersion::now()) {
-        for (auto& list : hooked_.of) list.clear();
-        for (size_t i = 0; i < objects_.size(); ++i)
-            for (size_t h = 0; h < std::size(hooked_.of); ++h)
-                if (objects_[i]->hooks_ & (1u << h)) hooked_.of[h].push_back(i);
-        hooked_.version = SceneVersion::now();
-    }
-    return hooked_.of[std::countr_zero(hook)];
-}
-
 template <class F>
 void Runtime::ForEachLiveComponent(uint8_t hook, const char* name, F&& f) {
-    // Nothing is freed before the frame's end, so plain pointers outlast every call.
-    auto visit = [&](GameObject* obj) {
-        if (obj->destroyRequested_ || !obj->activeInHierarchy()) return;
+    // Objects and components added during the walk are skipped until they start. Nothing is
+    // freed before the frame's end, so plain pointers outlast every call.
+    auto hooked = [hook](const GameObject& obj) { return (obj.hooks_ & hook) != 0; };
+    VisitListed(Listed(hooked_[std::countr_zero(hook)], hooked), objects_.size(), [&](GameObject* obj) {
+        if (!(obj->hooks_ & hook) || obj->destroyRequested_ || !obj->activeInHierarchy()) return;
         for (size_t j = 0; j < obj->components_.size(); ++j) {
             Component* c = obj->components_[j].get();
             if (!(c->hooks_ & hook) || !c->started_ || !c->enabled_ || c->destroyRequested_) continue;
@@ -172,21 +187,7 @@ void Runtime::ForEachLiveComponent(uint8_t hook, const char* name, F&& f) {
             // The call may have switched its own object off.
             if (!obj->activeInHierarchy()) return;
         }
-    };
-    // Most objects have no such hook: the walk goes through those that do, until a call changes
-    // the scene. From there on every object is looked at, as the list may miss what changed;
-    // objects and components added during the walk are appended and skipped until they start.
-    const std::vector<size_t>& hooked = ObjectsWith(hook);
-    const uint64_t version = SceneVersion::now();
-    size_t rest = objects_.size();
-    for (size_t k = 0; k < hooked.size(); ++k) {
-        visit(objects_[hooked[k]].get());
-        if (SceneVersion::now() == version) continue;
-        rest = hooked[k] + 1;
-        break;
-    }
-    for (size_t i = rest; i < objects_.size(); ++i)
-        if (objects_[i]->hooks_ & hook) visit(objects_[i].get());
+    });
 }
 
 // ---- delayed calls -------------------------------------------------------------------------

@@ -138,8 +138,18 @@ private:
     // Only the components whose class defines the hook, one of Component::FrameHook.
     template <class F>
     void ForEachLiveComponent(uint8_t hook, const char* name, F&& f);
-    // Indices in objects_ of the objects with a component of this frame hook, in their order.
-    const std::vector<size_t>& ObjectsWith(uint8_t hook);
+    // Indices in objects_, in order, of the objects that meet a test; made again when the scene
+    // version moved: the objects with each frame hook, and those with components still to start.
+    struct ObjectList {
+        uint64_t version = 0;
+        std::vector<size_t> indices;
+    };
+    template <class Test>
+    const std::vector<size_t>& Listed(ObjectList& list, Test&& test);
+    // Visits the objects at the `listed` indices in order, until a visit changes the scene; from
+    // there on every object before `end` is visited, as the list may miss what changed.
+    template <class F>
+    void VisitListed(const std::vector<size_t>& listed, size_t end, F&& visit);
     // Every awoken component not going, active or not.
     template <class F>
     void ForEachAwokenComponent(const char* hook, F&& f);
@@ -155,11 +165,9 @@ private:
     void FinishSceneLoad();
 
     std::vector<std::shared_ptr<GameObject>> objects_;
-    // ObjectsWith's lists, one per hook, made again when the scene version moved.
-    struct HookedObjects {
-        uint64_t version = 0;
-        std::vector<size_t> of[3];
-    } hooked_;
+    // The objects with each frame hook, and those with components still to start.
+    ObjectList hooked_[3];
+    ObjectList toStart_;
     std::vector<std::shared_ptr<EngineSystem>> systems_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<DelayedCall> delayed_;
