@@ -135,8 +135,11 @@ template <class Test>
 const std::vector<size_t>& Runtime::Listed(ObjectList& list, Test&& test) {
     if (list.version == SceneVersion::now()) return list.indices;
     list.indices.clear();
-    for (size_t i = 0; i < objects_.size(); ++i)
-        if (test(*objects_[i])) list.indices.push_back(i);
+    // Switching an object on or off moves the version too, so the lists hold active objects only.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        const GameObject& obj = *objects_[i];
+        if (!obj.destroyRequested_ && obj.activeInHierarchy() && test(obj)) list.indices.push_back(i);
+    }
     list.version = SceneVersion::now();
     return list.indices;
 }

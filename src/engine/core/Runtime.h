@@ -138,8 +138,8 @@ private:
     // Only the components whose class defines the hook, one of Component::FrameHook.
     template <class F>
     void ForEachLiveComponent(uint8_t hook, const char* name, F&& f);
-    // Indices in objects_, in order, of the objects that meet a test; made again when the scene
-    // version moved: the objects with each frame hook, and those with components still to start.
+    // Indices in objects_, in order, of the active objects that meet a test; made again when the
+    // scene version moved: the objects with each frame hook, and those with components still to start.
     struct ObjectList {
         uint64_t version = 0;
         std::vector<size_t> indices;
