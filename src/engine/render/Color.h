@@ -38,7 +38,8 @@ struct Color {
     friend constexpr bool operator==(const Color&, const Color&) = default;
 
 private:
-    static uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+    // Rounds half up, as lround does for these non-negative values, without a library call.
+    static uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 };
 
 }  // namespace engine
