@@ -181,8 +181,10 @@ void New_PlayerManager::LowHealthStep(float dt) {
 
 void New_PlayerManager::ShowLiveTime() {
     if (!liveTime_text) return;
-    liveTime_text->text = FormatText(Localize("hud.liveTime"), {std::to_string(static_cast<int>(liveTime_minute)),
-                                                               std::to_string(static_cast<int>(liveTime_second))});
+    const NumberedLine::Numbers shown{static_cast<int>(liveTime_minute), static_cast<int>(liveTime_second)};
+    liveTimeLine_.Show(*liveTime_text, shown, [&] {
+        return FormatText(Localize("hud.liveTime"), {std::to_string(shown[0]), std::to_string(shown[1])});
+    });
 }
 
 engine::Routine New_PlayerManager::IE_CreateAdWeapon() {

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "items/BagItem.h"
 #include "survival/PlayerInfo.h"
+#include "ui/NumberedLine.h"
 
 // True once the current world has placed the player (or when there is no world).
 bool WorldReady();
@@ -104,4 +105,6 @@ private:
     void StopTracking();
     void ShowProgress(bool shown);
     bool InPlayBand(glm::vec2 screenPoint) const;
+
+    NumberedLine liveTimeLine_;
 };

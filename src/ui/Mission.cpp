@@ -1,6 +1,7 @@
 #include "ui/Mission.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Time.h"
 #include "engine/settings/Settings.h"
@@ -14,6 +15,9 @@ namespace {
 
 const char* const kFlagKeys[] = {"HasCraftedWoodSword", "HasEquippedWeapon", "HasRawMeat", "HasCraftedCookedMeat",
                                  "HasEatenFood"};
+// The line of each mission, then the one shown once all are done.
+const char* const kLineKeys[] = {"mission.wood", "mission.sword", "mission.equip", "mission.meat",
+                                 "mission.cook", "mission.eat", "mission.done"};
 
 int Count(const std::string& item) {
     return New_BagManager::instance ? New_BagManager::instance->GetItemCount(item) : 0;
@@ -140,22 +144,27 @@ void Mission::UpdateMissionTip() {
     tipTimer = TIP_DURATION;
 }
 
-std::string Mission::MissionText() const {
-    auto done = [](bool flag) { return std::string(flag ? "1" : "0"); };
+int Mission::ShownProgress() const {
     switch (currentMissionIndex) {
-        case 0: return FormatText(Localize("mission.wood"), {std::to_string(woodCollected), std::to_string(WOOD_TARGET)});
-        case 1: return FormatText(Localize("mission.sword"), {std::to_string(Count("木剑"))});
-        case 2: return FormatText(Localize("mission.equip"), {done(hasEquippedWeapon)});
-        case 3: return FormatText(Localize("mission.meat"), {done(hasRawMeat)});
-        case 4: return FormatText(Localize("mission.cook"), {done(hasCraftedCookedMeat)});
-        case 5: return FormatText(Localize("mission.eat"), {done(hasEatenFood)});
-        case 6: return Localize("mission.done");
-        default: return "";
+        case 0: return woodCollected;
+        case 1: return Count("木剑");
+        case 2: return hasEquippedWeapon;
+        case 3: return hasRawMeat;
+        case 4: return hasCraftedCookedMeat;
+        case 5: return hasEatenFood;
+        default: return 0;
     }
 }
 
+std::string Mission::MissionText() const {
+    if (currentMissionIndex < 0 || currentMissionIndex >= static_cast<int>(std::size(kLineKeys))) return "";
+    return FormatText(Localize(kLineKeys[currentMissionIndex]),
+                      {std::to_string(ShownProgress()), std::to_string(WOOD_TARGET)});
+}
+
 void Mission::UpdateMissionContent() {
-    if (missionTipText) missionTipText->text = MissionText();
+    if (missionTipText)
+        missionLine_.Show(*missionTipText, {currentMissionIndex, ShownProgress()}, [this] { return MissionText(); });
     if (missionIcon && !missionIcons.empty() && currentMissionIndex >= 0 &&
         currentMissionIndex < static_cast<int>(missionIcons.size()))
         missionIcon->sprite = missionIcons[static_cast<size_t>(currentMissionIndex)];

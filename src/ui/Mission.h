@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/NumberedLine.h"
 
 class Mission : public engine::Component {
 public:
@@ -58,6 +59,8 @@ public:
     void UpdateMissionContent();
     // The line of the current mission in the current language.
     std::string MissionText() const;
+    // The number that line shows: the wood collected, the swords held, or whether it is done.
+    int ShownProgress() const;
 
 private:
     engine::Routine SlideOutAndIn();
@@ -65,4 +68,6 @@ private:
     engine::Routine Slide(glm::vec2 from, glm::vec2 to);
     // A "have one" mission: done once the bag holds one of `item`.
     void CheckHasItem(const std::string& item, bool& flag);
+
+    NumberedLine missionLine_;
 };

@@ -89,6 +89,12 @@ TEST_F(Guidance, TheMissionLineFollowsTheLanguage) {
     StartSurvival();
     Frames(1);
     EXPECT_EQ(MissionLine(), "Collect wood 0/5");
+    Give("木头", 2);
+    Frames(1);
+    EXPECT_EQ(MissionLine(), "Collect wood 2/5");
+    LocalizationManager::GetInstance().setLang(LocalizationManager::chinese);
+    Frames(1);
+    EXPECT_EQ(MissionLine(), "收集木头 2/5") << "a switch while playing shows in the next frame";
 }
 
 TEST_F(Guidance, EachTipShowsOnceAtItsTargetAndAgainWhenItsKeyIsDeleted) {

@@ -24,6 +24,7 @@
 #include "survival/PlayerInfoExtensions.h"
 #include "survival/WeaponManager.h"
 #include "survival/WhenDie.h"
+#include "ui/LocalizationManager.h"
 #include "ui/PauseMenu.h"
 #include "ui/ShowTips.h"
 #include "world/Chunk.h"
@@ -184,6 +185,23 @@ TEST_F(SurvivalSceneTest, SatietyDrainsStarvationHurtsAndFeedingHeals) {
     Player()._currentBlood = 100;
     RunSeconds(3);
     EXPECT_EQ(Health(), 100) << "never above the maximum";
+}
+
+TEST_F(SurvivalSceneTest, TheSurvivalClockShowsTheSecondsAsTheyPassInTheCurrentLanguage) {
+    StartPlaying();
+    auto label = [&] { return Player().liveTime_text->text; };
+    Player().liveTime_minute = 2;
+    Player().liveTime_second = 5.8f;
+    Frames(1);
+    EXPECT_EQ(label(), "生存时间：2分5秒");
+    Frames(9);
+    EXPECT_EQ(label(), "生存时间：2分6秒");
+    LocalizationManager::GetInstance().setLang(LocalizationManager::english);
+    Frames(1);
+    EXPECT_EQ(label(), "Survived 2 min 6 s") << "a language switch shows at once";
+    Player().liveTime_text->text = "";
+    Frames(1);
+    EXPECT_EQ(label(), "Survived 2 min 6 s") << "a text written over is put right";
 }
 
 TEST_F(SurvivalSceneTest, LowHealthOffersOnceAndPauses) {
