@@ -351,6 +351,32 @@ TEST_F(LifecycleTest, StartWaitsForAComponentToBeEnabledOnAnActiveObject) {
                                                  "second.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, StartsComeInTheObjectsOrderAndAfterQuietFramesToo) {
+    auto starts = [] {
+        std::vector<std::string> out;
+        for (const auto& call : g_calls)
+            if (call.ends_with(".Start")) out.push_back(call);
+        return out;
+    };
+    auto* older = GameObject::Create("older");
+    older->AddComponent<Recorder>([](Recorder& r) { r.id = "older"; });
+    auto* newer = GameObject::Create("newer");
+    auto* waiting = newer->AddComponent<Recorder>([](Recorder& r) { r.id = "waiting"; });
+    waiting->setEnabled(false);
+    rt.RunFrames(3, 0.01f);
+    waiting->setEnabled(true);  // nothing else in the scene changes
+    g_calls.clear();
+    rt.Frame(0.01f);
+    EXPECT_EQ(starts(), (std::vector<std::string>{"waiting.Start"}));
+
+    newer->AddComponent<Recorder>([](Recorder& r) { r.id = "second on newer"; });
+    older->AddComponent<Recorder>([](Recorder& r) { r.id = "second on older"; });
+    g_calls.clear();
+    rt.Frame(0.01f);
+    EXPECT_EQ(starts(), (std::vector<std::string>{"second on older.Start", "second on newer.Start"}))
+        << "in the order of the objects, not of the additions";
+}
+
 TEST_F(LifecycleTest, TimeScaleZeroStopsGameTimeAndFixedSteps) {
     GameObject::Create("a")->AddComponent<Recorder>();
     rt.Frame(0.02f);
