@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,10 +20,16 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 Camera* Camera::main() {
-    auto cams = allCameras();
-    for (Camera* c : cams)
-        if (c->CompareTag("MainCamera")) return c;
-    return cams.empty() ? nullptr : cams.front();
+    // Asked many times a frame: one pass over the kept scan, without a copy or a sort. The first
+    // of the lowest depth wins, as in the drawing order.
+    static const std::string kMainTag = "MainCamera";
+    Camera *tagged = nullptr, *first = nullptr;
+    for (Camera* c : detail::ObjectsOfType<Camera>(false)) {
+        if (!c->enabled()) continue;
+        if (!first || c->depth < first->depth) first = c;
+        if (c->CompareTag(kMainTag) && (!tagged || c->depth < tagged->depth)) tagged = c;
+    }
+    return tagged ? tagged : first;
 }
 
 Rect Camera::pixelRect() const {

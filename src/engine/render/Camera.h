@@ -30,7 +30,7 @@ public:
     bool orthographic = false;
     float orthographicSize = 5;  // half the view height in world units
 
-    // The enabled camera on an object tagged "MainCamera", else the first enabled camera.
+    // The first to draw of the enabled cameras on objects tagged "MainCamera", else of all enabled cameras.
     static Camera* main();
     // Enabled cameras of active objects, in drawing order.
     static std::vector<Camera*> allCameras();

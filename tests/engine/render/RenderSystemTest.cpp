@@ -174,7 +174,12 @@ TEST_F(RenderSystemTest, CamerasDrawInDepthOrderAndAScreenshotWithoutAWindowIsAF
     auto cams = Camera::allCameras();
     ASSERT_EQ(cams.size(), 2u);
     EXPECT_EQ(cams[0], second);
-    EXPECT_EQ(Camera::main(), camera);
+    EXPECT_EQ(Camera::main(), camera) << "the tagged one, though it draws later";
+    camera->gameObject()->tag = "Untagged";
+    EXPECT_EQ(Camera::main(), second) << "untagged, the first to draw";
+    second->depth = 0;
+    EXPECT_EQ(Camera::main(), camera) << "at equal depth, the first found";
+    camera->gameObject()->tag = "MainCamera";
     LogCapture log;
     system->RequestScreenshot(std::filesystem::path(::testing::TempDir()) / "none.png");
     Frame();
