@@ -10,6 +10,9 @@ void MusicManager::Awake() {
 void MusicManager::setMusic(int num) { engine::Settings::SetInt("music", num); }
 
 void MusicManager::Update() {
+    // The store's revision moves with every change, so the switch is read again only then.
+    if (seenRevision_ && *seenRevision_ == engine::Settings::Revision()) return;
+    seenRevision_ = engine::Settings::Revision();
     int music = engine::Settings::GetInt("music", 1);
     if (music != 0 && music != 1) return;
     engine::AudioListener::volume = static_cast<float>(music);
