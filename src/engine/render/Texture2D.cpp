@@ -13,7 +13,31 @@ void Texture2D::Reinitialize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{});
+    resized_ = true;
     Apply();
+}
+
+void Texture2D::Apply() {
+    changedFrom_ = version_;
+    changed_ = resized_ ? std::nullopt : std::optional<Rows>(touched_);
+    version_ = NextContentVersion();
+    touched_ = {};
+    resized_ = false;
+}
+
+std::optional<Texture2D::Rows> Texture2D::RowsChangedSince(uint64_t heldVersion) const {
+    return heldVersion == changedFrom_ ? changed_ : std::nullopt;
+}
+
+void Texture2D::Touch(int first, int count) {
+    if (count <= 0) return;
+    if (touched_.count == 0) {
+        touched_ = {first, count};
+        return;
+    }
+    int end = std::max(touched_.first + touched_.count, first + count);
+    touched_.first = std::min(touched_.first, first);
+    touched_.count = end - touched_.first;
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromPicture(const Picture& image) {
@@ -67,6 +91,7 @@ Color32 Texture2D::GetPixel32(int x, int y) const { return pixels_[Index(x, y)];
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[Index(x, y)] = c.ToColor32();
+    Touch(y, 1);
 }
 
 bool Texture2D::SetPixels(const std::vector<Color>& colors) {
@@ -76,6 +101,7 @@ bool Texture2D::SetPixels(const std::vector<Color>& colors) {
         return false;
     }
     std::transform(colors.begin(), colors.end(), pixels_.begin(), [](const Color& c) { return c.ToColor32(); });
+    Touch(0, height_);
     return true;
 }
 
@@ -86,6 +112,25 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& colors) {
         return false;
     }
     pixels_ = colors;
+    Touch(0, height_);
+    return true;
+}
+
+bool Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, std::span<const Color32> colors) {
+    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || x + blockWidth > width_ || y + blockHeight > height_) {
+        Debug::LogError("SetPixels32: the block " + std::to_string(blockWidth) + "x" + std::to_string(blockHeight) +
+                        " at " + std::to_string(x) + "," + std::to_string(y) + " is not inside the texture");
+        return false;
+    }
+    if (colors.size() != static_cast<size_t>(blockWidth) * static_cast<size_t>(blockHeight)) {
+        Debug::LogError("SetPixels32 needs " + std::to_string(blockWidth * blockHeight) + " colours for its block, got " +
+                        std::to_string(colors.size()));
+        return false;
+    }
+    for (int row = 0; row < blockHeight; ++row)
+        std::copy_n(colors.begin() + static_cast<ptrdiff_t>(row) * blockWidth, blockWidth,
+                    pixels_.begin() + static_cast<ptrdiff_t>(Index(x, y + row)));
+    if (blockWidth > 0) Touch(y, blockHeight);
     return true;
 }
 

@@ -3,6 +3,8 @@
 // lower-left corner, as texture coordinates count); backends upload it again only after Apply.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,21 +45,38 @@ public:
     // Whole-texture writes; a list of the wrong length is refused (logged).
     bool SetPixels(const std::vector<Color>& colors);
     bool SetPixels32(const std::vector<Color32>& colors);
+    // A block of blockWidth x blockHeight pixels with its lower-left corner at (x, y), row by
+    // row from the bottom; a block reaching outside or a list of the wrong length is refused (logged).
+    bool SetPixels32(int x, int y, int blockWidth, int blockHeight, std::span<const Color32> colors);
     const std::vector<Color32>& GetPixels32() const { return pixels_; }
     // Changes the size; the content becomes opaque white.
     void Reinitialize(int width, int height);
     // Makes pixel changes visible to the backends.
-    void Apply() { version_ = NextContentVersion(); }
+    void Apply();
     uint64_t version() const { return version_; }
+
+    struct Rows {
+        int first = 0, count = 0;
+    };
+    // The rows the last Apply made visible, when a backend holds the version just before it;
+    // nothing when it holds another or the size changed (it then takes the whole texture).
+    std::optional<Rows> RowsChangedSince(uint64_t heldVersion) const;
 
     // The content as a top-down picture, e.g. to write it as a PNG.
     Picture ToPicture() const;
 
 private:
     size_t Index(int x, int y) const;
+    // Widens the rows written since the last Apply to take in [first, first + count).
+    void Touch(int first, int count);
     int width_ = 0, height_ = 0;
     std::vector<Color32> pixels_;
     uint64_t version_ = NextContentVersion();
+    // Rows written since the last Apply, and what that Apply made visible.
+    Rows touched_;
+    bool resized_ = true;
+    uint64_t changedFrom_ = 0;
+    std::optional<Rows> changed_;
 };
 
 }  // namespace engine

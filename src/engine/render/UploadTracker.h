@@ -3,6 +3,7 @@
 // at the address of a destroyed one is told apart by its ownership, so it is uploaded too.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Object.h"
 
@@ -12,17 +13,23 @@ class UploadTracker {
 public:
     // True when the object is new here or its version changed; then remembers it as held.
     bool NeedsUpload(const Object& obj, uint64_t version) {
-        auto now = obj.weak_from_this();
-        bool same = !alive_.expired() && !alive_.owner_before(now) && !now.owner_before(alive_);
-        if (same && version_ == version) return false;
-        alive_ = now;
+        if (Holds(obj) && version_ == version) return false;
+        alive_ = obj.weak_from_this();
         version_ = version;
         return true;
+    }
+    // The version held, when it is one of this very object.
+    std::optional<uint64_t> HeldVersionOf(const Object& obj) const {
+        return Holds(obj) ? std::optional<uint64_t>(version_) : std::nullopt;
     }
     // The object is gone; its GPU copy can go too.
     bool expired() const { return alive_.expired(); }
 
 private:
+    bool Holds(const Object& obj) const {
+        auto now = obj.weak_from_this();
+        return !alive_.expired() && !alive_.owner_before(now) && !now.owner_before(alive_);
+    }
     std::weak_ptr<const Object> alive_;
     uint64_t version_ = 0;
 };

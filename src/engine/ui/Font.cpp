@@ -1,6 +1,7 @@
 #include "engine/ui/Font.h"
 
 #include <algorithm>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -40,7 +41,9 @@ struct Font::Impl {
     std::unordered_map<uint64_t, glm::ivec2> origins;  // each bitmap's lower-left texel
     int currentSize = 0;
     int penX = 0, penY = 0, shelfHeight = 0;
-    bool dirty = true;
+    // Rows of `pixels` not yet in the texture, [dirtyFirst, dirtyEnd): a new glyph changes only
+    // its own, and copying the whole atlas for it would cost far more.
+    int dirtyFirst = 0, dirtyEnd = 0;
     bool overflowed = false;
     int generation = 0;
 
@@ -64,7 +67,7 @@ struct Font::Impl {
         penX = kWhiteBlock + kPadding;
         penY = 0;
         shelfHeight = kWhiteBlock;
-        dirty = true;
+        MarkDirty(0, atlasSize);
         overflowed = false;
         ++generation;
     }
@@ -100,7 +103,7 @@ struct Font::Impl {
         pixels.swap(next);
         for (auto& [key, origin] : origins) glyphs[key].uv = UvOf(origin, glyphs[key].size);
         texture->Reinitialize(atlasSize, atlasSize);
-        dirty = true;
+        MarkDirty(0, atlasSize);
         ++generation;
         return true;
     }
@@ -113,7 +116,28 @@ struct Font::Impl {
             int dy = y + (h - 1 - row);
             for (int col = 0; col < w; ++col) pixels[static_cast<size_t>(dy * atlasSize + x + col)].a = src[col];
         }
-        dirty = true;
+        MarkDirty(y, y + h);
+    }
+
+    void MarkDirty(int first, int end) {
+        if (dirtyFirst == dirtyEnd) {
+            dirtyFirst = first;
+            dirtyEnd = end;
+            return;
+        }
+        dirtyFirst = std::min(dirtyFirst, first);
+        dirtyEnd = std::max(dirtyEnd, end);
+    }
+
+    // Copies the rows not yet in the texture into it.
+    void CopyDirtyRows() {
+        if (dirtyFirst == dirtyEnd) return;
+        const size_t width = static_cast<size_t>(atlasSize);
+        std::span<const Color32> rows(pixels.data() + static_cast<size_t>(dirtyFirst) * width,
+                                      static_cast<size_t>(dirtyEnd - dirtyFirst) * width);
+        texture->SetPixels32(0, dirtyFirst, atlasSize, dirtyEnd - dirtyFirst, rows);
+        texture->Apply();
+        dirtyFirst = dirtyEnd = 0;
     }
 
     const Glyph* Rasterise(char32_t c, int px) {
@@ -242,11 +266,7 @@ const std::shared_ptr<Texture2D>& Font::atlas() const { return impl_->texture; }
 glm::vec2 Font::whiteUv() const { return glm::vec2(kWhiteBlock * 0.5f / static_cast<float>(impl_->atlasSize)); }
 
 void Font::Flush() {
-    if (impl_->dirty) {
-        impl_->texture->SetPixels32(impl_->pixels);
-        impl_->texture->Apply();
-        impl_->dirty = false;
-    }
+    impl_->CopyDirtyRows();
     // The texture keeps this frame's glyphs; only the copy in memory starts over.
     if (impl_->overflowed) impl_->Clear();
 }

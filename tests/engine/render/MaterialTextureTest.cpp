@@ -109,4 +109,35 @@ TEST(Texture2DTest, WritesNeedApplyAndWrongSizesOrPlacesAreRefused) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
+TEST(Texture2DTest, ABlockWriteChangesItsRowsOnlyAndABackendOneVersionBehindTakesJustThose) {
+    Texture2D tex(4, 6);
+    const uint64_t fresh = tex.version();
+    const Color32 ink{10, 20, 30, 40}, white{};
+    EXPECT_TRUE(tex.SetPixels32(1, 2, 2, 3, std::vector<Color32>(6, ink)));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(tex.GetPixel32(x, y), x >= 1 && x < 3 && y >= 2 && y < 5 ? ink : white) << x << "," << y;
+    tex.SetPixel(0, 0, Color::red());
+    tex.Apply();
+    auto rows = tex.RowsChangedSince(fresh);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->first, 0);
+    EXPECT_EQ(rows->count, 5) << "the block's rows and the pixel's";
+    EXPECT_FALSE(tex.RowsChangedSince(fresh - 1)) << "a backend further behind takes the whole texture";
+
+    uint64_t applied = tex.version();
+    tex.Apply();
+    ASSERT_TRUE(tex.RowsChangedSince(applied));
+    EXPECT_EQ(tex.RowsChangedSince(applied)->count, 0) << "nothing written";
+    applied = tex.version();
+    tex.Reinitialize(4, 6);
+    EXPECT_FALSE(tex.RowsChangedSince(applied)) << "new storage takes the whole texture";
+
+    LogCapture log;
+    EXPECT_FALSE(tex.SetPixels32(3, 0, 2, 1, std::vector<Color32>(2, ink))) << "reaches outside";
+    EXPECT_FALSE(tex.SetPixels32(0, 0, 2, 2, std::vector<Color32>(3, ink))) << "too few colours";
+    EXPECT_EQ(tex.GetPixel32(3, 0), white);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
 }  // namespace

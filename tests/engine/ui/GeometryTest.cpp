@@ -299,6 +299,39 @@ TEST_F(TextLayoutTest, AFullAtlasGrowsAndTheFrameStillDrawsEveryGlyph) {
     EXPECT_EQ(batch.vertices()[0].uv, glyph->uv.min());
 }
 
+// Glyphs added after the atlas reached its texture are copied in by their rows only; the texture
+// ends up as it would had every glyph been there from the start.
+TEST(FontAtlasTest, GlyphsAddedLaterReachTheTextureAsIfAddedAtOnce) {
+    auto where = Font::FindSystemFont("sans-serif:lang=zh-cn");
+    if (!where) GTEST_SKIP() << "no system font";
+    struct Case {
+        const char* name;
+        std::u32string later;  // added after the first glyph was flushed
+    };
+    const Case cases[] = {{"one more glyph", U"未"}, {"enough to grow the atlas", U"及时保存游戏进度背包中的物品将会丢失"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stepwise = Font::FromFile(where->file, where->faceIndex, 64);
+        auto atOnce = Font::FromFile(where->file, where->faceIndex, 64);
+        ASSERT_TRUE(stepwise && atOnce);
+        ASSERT_TRUE(stepwise->GetGlyph(U'若', 24));
+        stepwise->Flush();
+        const uint64_t flushed = stepwise->atlas()->version();
+        const int firstSize = stepwise->atlas()->height();
+        for (char32_t ch : c.later) stepwise->GetGlyph(ch, 24);
+        stepwise->Flush();
+        for (char32_t ch : U"若" + c.later) atOnce->GetGlyph(ch, 24);
+        atOnce->Flush();
+        ASSERT_EQ(stepwise->atlas()->width(), atOnce->atlas()->width());
+        EXPECT_TRUE(stepwise->atlas()->GetPixels32() == atOnce->atlas()->GetPixels32());
+        if (stepwise->atlas()->height() == firstSize) {
+            auto rows = stepwise->atlas()->RowsChangedSince(flushed);
+            ASSERT_TRUE(rows);
+            EXPECT_LT(rows->count, firstSize / 2) << "only the rows of the new glyph";
+        }
+    }
+}
+
 TEST_F(UiScene, FrameBatchesGraphicsThatShareATexture) {
     if (!Font::Default()) GTEST_SKIP() << "no system font";
     auto other = std::make_shared<Texture2D>(4, 4);

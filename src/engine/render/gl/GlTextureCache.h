@@ -1,8 +1,10 @@
 #pragma once
-// GL textures for Texture2D objects: uploaded when first used and again only after Apply.
+// GL textures for Texture2D objects: uploaded when first used and again only after Apply, then
+// only the rows that Apply made visible when the copy held is of the version just before.
 // Textures are tracked by their shared ownership, so keep them in std::shared_ptr.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include <epoxy/gl.h>
@@ -36,6 +38,8 @@ private:
         TextureWrapMode wrap = TextureWrapMode::Repeat;
     };
     static void ApplySampling(const Texture2D& t);
+    // The whole texture, or only `rows` onto the copy of the version just before.
+    static void Upload(const Texture2D& t, std::optional<Texture2D::Rows> rows);
     std::unordered_map<const Texture2D*, Entry> entries_;
 };
 
