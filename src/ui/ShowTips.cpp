@@ -1,5 +1,8 @@
 #include "ui/ShowTips.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/SceneVersion.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
@@ -17,19 +20,22 @@ namespace {
 
 bool Survival() { return engine::Settings::GetInt("GameMode", 0) == 0; }
 
-// The tips, each by its settings key (its Chinese text) and its key in the text table.
-struct Tip {
-    const char* key;
-    const char* textKey;
-};
-constexpr Tip kJoystick{"使用摇杆控制角色移动", "tip.joystick"};
-constexpr Tip kHp{"注意你的生命值！", "tip.hp"};
-constexpr Tip kSatiety{"注意你的体力值！", "tip.satiety"};
-constexpr Tip kMission{"完成任务更好生存下去！", "tip.mission"};
-constexpr Tip kOpenBag{"点击这里可以打开背包", "tip.openBag"};
-constexpr Tip kEquip{"双击道具可以装备，单击道具显示属性", "tip.equip"};
-constexpr Tip kNight{"夜晚即将到来，注意安全", "tip.night"};
+using Tip = ShowTips::Tip;
+// Every tip with a fixed text; each one's shown state is kept as the bit of its place here.
+constexpr Tip kAll[] = {{"使用摇杆控制角色移动", "tip.joystick"},
+                        {"注意你的生命值！", "tip.hp"},
+                        {"注意你的体力值！", "tip.satiety"},
+                        {"完成任务更好生存下去！", "tip.mission"},
+                        {"点击这里可以打开背包", "tip.openBag"},
+                        {"双击道具可以装备，单击道具显示属性", "tip.equip"},
+                        {"夜晚即将到来，注意安全", "tip.night"}};
+constexpr const Tip &kJoystick = kAll[0], &kHp = kAll[1], &kSatiety = kAll[2], &kMission = kAll[3],
+                    &kOpenBag = kAll[4], &kEquip = kAll[5], &kNight = kAll[6];
+// The tips that follow the loading screen, one after the other.
+constexpr const Tip* kGuided[] = {&kJoystick, &kHp, &kSatiety, &kMission, &kOpenBag};
 constexpr const char* kCanCraftKey = "你现在可以合成";
+
+uint32_t BitOf(const Tip& tip) { return 1u << static_cast<unsigned>(&tip - kAll); }
 
 // The first slot of the bag panel that holds a wooden sword.
 engine::GameObject* WoodSwordSlot(engine::GameObject* panel) {
@@ -38,8 +44,6 @@ engine::GameObject* WoodSwordSlot(engine::GameObject* panel) {
             return slot->gameObject();
     return nullptr;
 }
-
-constexpr Tip kAll[] = {kJoystick, kHp, kSatiety, kMission, kOpenBag, kEquip, kNight};
 
 }  // namespace
 
@@ -67,14 +71,17 @@ void ShowTips::Update() {
     timer += engine::Time::deltaTime;
     // A tip's text is looked up only when the tip is about to show.
     auto play = [this](const char* target, const Tip& tip, Place place, float radius, std::function<void()> callback) {
-        if (Pending(tip.key)) PlayTip(target, tip.key, place, radius, std::move(callback), Localize(tip.textKey));
+        if (Pending(tip)) PlayTip(target, tip.key, place, radius, std::move(callback), Localize(tip.textKey));
     };
-    if (!Find("loading_screen")) {
+    // The loading screen is looked for only while one of the tips after it may still show.
+    bool guiding =
+        std::any_of(std::begin(kGuided), std::end(kGuided), [this](const Tip* tip) { return Pending(*tip); });
+    if (guiding && !Find("loading_screen")) {
         play("Fixed Joystick", kJoystick, Place::Right, 200, nullptr);
         play("Hp", kHp, Place::Right, 100, nullptr);
         play("Satiety", kSatiety, Place::Right, 100, nullptr);
         play("Mission", kMission, Place::Right, 100, nullptr);
-        if (Pending(kOpenBag.key) && CheckSynthesizableItem()) {
+        if (Pending(kOpenBag) && CheckSynthesizableItem()) {
             auto openBag = [] {
                 if (!Survival()) return;
                 if (auto* button = engine::GameObject::Find("OpenBag"))
@@ -83,16 +90,16 @@ void ShowTips::Update() {
             play("OpenBag", kOpenBag, Place::Top, 50, openBag);
         }
     }
-    if (!Survival()) return;
+    if (!Stored().survival) return;
     // The recipe buttons sit on the crafting panel, and only the open tab's are shown.
     if (auto recipe = Find("Craft") ? CheckSynthesizableItem() : std::nullopt;
         recipe && !Shown(kCanCraftKey + *recipe) && Find(*recipe + "UI"))
         StartRoutine(PlayTipWait(*recipe + "UI", kCanCraftKey + *recipe, Place::Right, 100,
                                  FormatText(Localize("tip.canCraft"), {LocalizeItem(*recipe)})));
-    if (engine::GameObject* panel = Pending(kEquip.key) ? Find("BagPanel") : nullptr)
+    if (engine::GameObject* panel = Pending(kEquip) ? Find("BagPanel") : nullptr)
         if (engine::GameObject* slot = WoodSwordSlot(panel))
             PlayTip(slot, kEquip.key, Place::Bottom, 50, nullptr, Localize(kEquip.textKey));
-    if (timer >= kNightWarningSeconds && !Shown(kNight.key))
+    if (timer >= kNightWarningSeconds && !Shown(kNight))
         StartRoutine(PlayTipWait("Time", kNight.key, Place::Right, 100, Localize(kNight.textKey)));
 }
 
@@ -121,11 +128,26 @@ void ShowTips::PlayTip(engine::GameObject* target, const std::string& tips, Plac
     Show(target, tips, place, radius, std::move(callback), text);
 }
 
+void ShowTips::ForgetReadsIfSettingsChanged() {
+    if (shownRevision_ == engine::Settings::Revision()) return;
+    shown_.clear();
+    stored_.reset();
+    shownRevision_ = engine::Settings::Revision();
+}
+
+const ShowTips::StoredState& ShowTips::Stored() {
+    ForgetReadsIfSettingsChanged();
+    if (stored_) return *stored_;
+    StoredState now{0, Survival()};
+    for (const Tip& tip : kAll)
+        if (IsPlay(tip.key)) now.shownTips |= BitOf(tip);
+    return stored_.emplace(now);
+}
+
+bool ShowTips::Shown(const Tip& tip) { return (Stored().shownTips & BitOf(tip)) != 0; }
+
 bool ShowTips::Shown(std::string_view tips) {
-    if (shownRevision_ != engine::Settings::Revision()) {
-        shown_.clear();
-        shownRevision_ = engine::Settings::Revision();
-    }
+    ForgetReadsIfSettingsChanged();
     auto it = shown_.find(tips);
     if (it == shown_.end()) {
         std::string key(tips);
@@ -134,7 +156,9 @@ bool ShowTips::Shown(std::string_view tips) {
     return it->second;
 }
 
-bool ShowTips::Pending(std::string_view tips) { return !(tipMask && tipMask->IsShowing()) && !Shown(tips); }
+bool ShowTips::Pending(std::string_view tips) { return !TipShowing() && !Shown(tips); }
+
+bool ShowTips::Pending(const Tip& tip) { return !TipShowing() && !Shown(tip); }
 
 void ShowTips::Show(engine::GameObject* target, const std::string& tips, Place place, float radius,
                     std::function<void()> callback, const std::string& text) {

@@ -23,6 +23,12 @@ public:
     static constexpr float kAutoHideSeconds = 10;
     static constexpr float kNightWarningSeconds = 450;
 
+    // A tip with a fixed text: its settings key (its Chinese text) and its key in the text table.
+    struct Tip {
+        const char* key;
+        const char* textKey;
+    };
+
     engine::Ref<TipMask> tipMask;
     // The crafting list, set by the scene: its panel is hidden most of the time, and a hidden
     // object is not found by type.
@@ -53,6 +59,12 @@ private:
     // IsPlay of each tip asked so far, kept until the settings change: asked every frame.
     std::unordered_map<std::string, bool, TextHash, std::equal_to<>> shown_;
     uint64_t shownRevision_ = 0;
+    // What else the tips read from the settings every frame, kept as long.
+    struct StoredState {
+        uint32_t shownTips = 0;  // a bit for each tip with a fixed text
+        bool survival = true;
+    };
+    std::optional<StoredState> stored_;
     // GameObject::Find of each name asked, kept while the scene version stands: the tips watch
     // the loading screen and the panels every frame.
     struct Found {
@@ -62,9 +74,14 @@ private:
     std::unordered_map<std::string, Found, TextHash, std::equal_to<>> found_;
 
     engine::GameObject* Find(std::string_view name);
+    void ForgetReadsIfSettingsChanged();
+    const StoredState& Stored();
     bool Shown(std::string_view tips);
+    bool Shown(const Tip& tip);
     // Not shown yet, and no other tip in the way.
     bool Pending(std::string_view tips);
+    bool Pending(const Tip& tip);
+    bool TipShowing() const { return tipMask && tipMask->IsShowing(); }
     engine::Routine PlayTipWait(std::string tipName, std::string tips, TipMask::FingerPlace place, float radius,
                                 std::string text);
     engine::Routine AutoHide(std::function<void()> callback);
