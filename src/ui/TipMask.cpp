@@ -71,10 +71,9 @@ void TipMask::SetMask(glm::vec2 screenPos, float radius) {
     if (width <= 0 || height <= 0) return;
     const engine::Color32 clear{0, 0, 0, 0}, shade{0, 0, 0, kShadeAlpha};
     if (!maskTexture || maskTexture->width() != width || maskTexture->height() != height) {
-        maskTexture = std::make_shared<engine::Texture2D>(width, height);
+        maskTexture = std::make_shared<engine::Texture2D>(width, height, shade);
         maskTexture->filterMode = engine::FilterMode::Bilinear;
         maskTexture->wrapMode = engine::TextureWrapMode::Clamp;
-        pixelData.assign(static_cast<size_t>(width) * static_cast<size_t>(height), shade);
         hole_ = {};
     }
     float scale = std::min(r.width / reference.x, r.height / reference.y);
@@ -83,24 +82,24 @@ void TipMask::SetMask(glm::vec2 screenPos, float radius) {
     int hx = engine::Mathf::RoundToInt((local.x - r.xMin()) / r.width * static_cast<float>(width));
     int hy = engine::Mathf::RoundToInt((local.y - r.yMin()) / r.height * static_cast<float>(height));
     float holeRadius = std::ceil(scale * radius);
-    // Only the last hole and the new one change; the rest of the veil stays dark.
-    auto pixel = [&](int x, int y) -> engine::Color32& {
-        return pixelData[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-    };
-    for (int y = hole_.y0; y < hole_.y1; ++y)
-        for (int x = hole_.x0; x < hole_.x1; ++x) pixel(x, y) = shade;
+    // Only the last hole and the new one change; the rest of the veil stays dark, and only
+    // their rows go to the screen again.
+    std::vector<engine::Color32> block(static_cast<size_t>(hole_.width()) * static_cast<size_t>(hole_.height()), shade);
+    maskTexture->SetPixels32(hole_.x0, hole_.y0, hole_.width(), hole_.height(), block);
     // Nothing beyond the hole's radius on either axis can lie inside it.
     int reach = static_cast<int>(std::clamp(holeRadius, 0.0f, static_cast<float>(std::max(width, height))));
     hole_ = {std::clamp(hx - reach, 0, width), std::clamp(hy - reach, 0, height), std::clamp(hx + reach + 1, 0, width),
              std::clamp(hy + reach + 1, 0, height)};
+    block.resize(static_cast<size_t>(hole_.width()) * static_cast<size_t>(hole_.height()));
+    auto out = block.begin();
     for (int y = hole_.y0; y < hole_.y1; ++y) {
         float dy = static_cast<float>(y - hy);
         for (int x = hole_.x0; x < hole_.x1; ++x) {
             float dx = static_cast<float>(x - hx);
-            pixel(x, y) = holeRadius > std::sqrt(dx * dx + dy * dy) ? clear : shade;
+            *out++ = holeRadius > std::sqrt(dx * dx + dy * dy) ? clear : shade;
         }
     }
-    maskTexture->SetPixels32(pixelData);
+    maskTexture->SetPixels32(hole_.x0, hole_.y0, hole_.width(), hole_.height(), block);
     maskTexture->Apply();
     raw->texture = maskTexture;
 }

@@ -29,7 +29,6 @@ public:
     engine::Ref<engine::ui::Canvas> canvas;
     engine::Ref<engine::ui::CanvasScaler> canvasScaler;
     std::shared_ptr<engine::Texture2D> maskTexture;
-    std::vector<engine::Color32> pixelData;
     engine::Ref<engine::ui::Button> btn;
     engine::Ref<engine::GameObject> finger;
     engine::Ref<engine::GameObject> tipUI;
@@ -48,6 +47,8 @@ private:
     // The texels the last hole may have cleared, [x0, x1) by [y0, y1).
     struct Box {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int width() const { return x1 - x0; }
+        int height() const { return y1 - y0; }
     };
     Box hole_;
 };

@@ -94,7 +94,12 @@ TEST_F(TipMaskTest, AMovedHoleLeavesTheVeilDarkWhereItWas) {
     TipMask* mask = MakeMask(1080, 1920);  // scale 1
     mask->SetMask({100, 100}, 50);
     ASSERT_EQ(Alpha(*mask, 100, 100), 0);
+    const uint64_t shown = mask->maskTexture->version();
     mask->SetMask({900, 1500}, 30);
+    auto rows = mask->maskTexture->RowsChangedSince(shown);
+    ASSERT_TRUE(rows) << "a moved hole sends rows, not the whole veil";
+    EXPECT_EQ(rows->first, 100 - 50);
+    EXPECT_EQ(rows->first + rows->count, 1500 + 30 + 1) << "from the old hole's first row to the new one's last";
     EXPECT_EQ(Alpha(*mask, 100, 100), TipMask::kShadeAlpha) << "the old hole is covered again";
     EXPECT_EQ(Alpha(*mask, 149, 100), TipMask::kShadeAlpha);
     EXPECT_EQ(Alpha(*mask, 900, 1500), 0);

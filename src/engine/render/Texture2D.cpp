@@ -7,12 +7,12 @@
 
 namespace engine {
 
-Texture2D::Texture2D(int width, int height) { Reinitialize(width, height); }
+Texture2D::Texture2D(int width, int height, Color32 fill) { Reinitialize(width, height, fill); }
 
-void Texture2D::Reinitialize(int width, int height) {
+void Texture2D::Reinitialize(int width, int height, Color32 fill) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{});
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill);
     resized_ = true;
     Apply();
 }

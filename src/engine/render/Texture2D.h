@@ -20,8 +20,8 @@ enum class TextureWrapMode { Repeat, Clamp };
 
 class Texture2D : public Object {
 public:
-    // A width x height texture of opaque white.
-    Texture2D(int width, int height);
+    // A width x height texture of one colour, opaque white unless given.
+    Texture2D(int width, int height, Color32 fill = {});
 
     // From a decoded picture (rows from the top, as files store them).
     static std::shared_ptr<Texture2D> FromPicture(const Picture& image);
@@ -49,8 +49,8 @@ public:
     // row from the bottom; a block reaching outside or a list of the wrong length is refused (logged).
     bool SetPixels32(int x, int y, int blockWidth, int blockHeight, std::span<const Color32> colors);
     const std::vector<Color32>& GetPixels32() const { return pixels_; }
-    // Changes the size; the content becomes opaque white.
-    void Reinitialize(int width, int height);
+    // Changes the size; the content becomes one colour, opaque white unless given.
+    void Reinitialize(int width, int height, Color32 fill = {});
     // Makes pixel changes visible to the backends.
     void Apply();
     uint64_t version() const { return version_; }
