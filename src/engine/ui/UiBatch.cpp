@@ -27,15 +27,12 @@ void UiBatch::Append(const VertexHelper& local, const glm::mat4& m, std::shared_
     auto base = static_cast<uint32_t>(vertices_.size());
     // Only x and y of the matrix reach the screen: z is 0 and w 1 for every interface vertex.
     const glm::vec2 x(m[0]), y(m[1]), origin(m[3]);
-    vertices_.resize(base + local.vertices.size());
-    UiVertex* out = vertices_.data() + base;
-    for (const UiVertex& v : local.vertices) *out++ = {x * v.position.x + y * v.position.y + origin, v.uv, v.color};
+    // The lists keep their room from frame to frame; growing them one by one fills nothing twice.
+    for (const UiVertex& v : local.vertices)
+        vertices_.push_back({x * v.position.x + y * v.position.y + origin, v.uv, v.color});
     if (commands_.empty() || commands_.back().texture != texture || !mergeTextureRuns)
         commands_.push_back({std::move(texture), static_cast<uint32_t>(indices_.size()), 0});
-    const size_t first = indices_.size();
-    indices_.resize(first + local.indices.size());
-    uint32_t* index = indices_.data() + first;
-    for (uint32_t i : local.indices) *index++ = base + i;
+    for (uint32_t i : local.indices) indices_.push_back(base + i);
     commands_.back().indexCount += static_cast<uint32_t>(local.indices.size());
 }
 
