@@ -56,7 +56,8 @@ double SceneFrames(GameRuntime& game, const std::string& scene, int frames, int 
 void SurvivalVsCreative(benchmark::State& state, int age) {
     DataFolder folder("survival-frame");
     GameRuntime game;
-    constexpr int kFrames = 90, kRounds = 2;
+    // A frame is a tenth of a millisecond: eight rounds make a run's ratio worth reading.
+    constexpr int kFrames = 90, kRounds = 8;
     double survival = 0, creative = 0;
     for (auto _ : state) {
         double s = 0, c = 0;
