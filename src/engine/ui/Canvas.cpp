@@ -39,12 +39,12 @@ void Canvas::MakeLayoutPlan() {
 void Canvas::LayOut() {
     if (planVersion_ != SceneVersion::now()) MakeLayoutPlan();
     for (const LayoutNode& node : plan_) {
-        const LayoutNode* parent = node.parent >= 0 ? &plan_[static_cast<size_t>(node.parent)] : nullptr;
         if (RectTransform* rt = node.rect) {
-            const RectTransform* parentRt = parent ? parent->rect : nullptr;
+            const RectTransform* parentRt = node.parent >= 0 ? plan_[static_cast<size_t>(node.parent)].rect : nullptr;
+            // The canvas's own rectangle, and one under an object without a rectangle, is placed
+            // by its owner.
             if (parentRt) rt->PlaceWithin(parentRt->laidOutRect_);
-            else if (parent) rt->Refresh();
-            else rt->KeepAsLaidOut();  // the canvas's own rectangle is placed by the canvas
+            else rt->KeepAsLaidOut();
         }
         if (node.grid && node.grid->isActiveAndEnabled()) node.grid->Arrange();
     }

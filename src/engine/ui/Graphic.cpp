@@ -44,7 +44,7 @@ Color32 Graphic::DrawColor() const { return DrawColor(color); }
 Color32 Graphic::DrawColor(const Color& base) const { return (base * stateTint).ToColor32(); }
 
 WhiteTexel UiWhiteTexel() {
-    if (Font* font = Font::Default().get()) return {font->atlas(), UiWhiteUv()};
+    if (Font* font = Font::Default().get()) return {font->atlas(), font->whiteUv()};
     return {Texture2D::whiteTexture(), {0.5f, 0.5f}};
 }
 
