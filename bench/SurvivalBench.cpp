@@ -1,14 +1,16 @@
 // The survival game's costs, headless, as ratios in one run:
 // - a frame of the survival scene (HUD, vitals, a full quick bar and bag) against a frame of the
-//   creative scene, blocks of frames taken in turn (counter x_creative), both fresh and late in
-//   a long run;
+//   creative scene, in processor time, blocks of frames taken in turn (counter x_creative), both
+//   fresh and late in a long run;
 // - bag operations at their largest (quick bar 8, bag 20) against a plain reference doing the
 //   same list work on bare name-and-count pairs (counter x_ref), and each against a 60 fps frame
 //   (counter frame_share: the part of 16.7 ms one operation takes).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,44 +41,65 @@ void FillBag(New_BagManager& bag) {
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The processor time of every thread of the process: what the frames cost, without the time
+// the machine gave to other programs meanwhile.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Loads a game scene to the point where the player stands, lets it run `age` frames more,
-// then times `frames` frames.
+// then returns the processor seconds of `frames` frames timed as one block; negative when the
+// world never stood.
 double SceneFrames(GameRuntime& game, const std::string& scene, int frames, int age = 0) {
     game.Load(scene);
     if (!game.RunUntilInitialized()) return -1;
     for (int i = 0; i < 30; ++i) game.TimedFrame();  // settle: chunks, creatures, HUD
     if (scene == kSurvivalScene && New_BagManager::instance) FillBag(*New_BagManager::instance);
     for (int i = 0; i < age; ++i) game.TimedFrame();
-    double total = 0;
-    for (int i = 0; i < frames; ++i) total += game.TimedFrame();
-    return total;
+    const double start = ProcessCpuSeconds();
+    for (int i = 0; i < frames; ++i) game.TimedFrame();
+    return ProcessCpuSeconds() - start;
 }
 
-// The two scenes' frames, each timed at the same age, blocks of frames taken in turn.
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The two scenes' frames, each timed at the same age, in pairs of blocks taken in turn. Each
+// pair gives a ratio; x_creative is their median, so that a block the machine disturbed (other
+// programs share its cores and caches) does not sway the run. x_creative_mean is the ratio of
+// the totals.
 void SurvivalVsCreative(benchmark::State& state, int age) {
     DataFolder folder("survival-frame");
     GameRuntime game;
-    // A frame is a tenth of a millisecond: eight rounds make a run's ratio worth reading.
+    // A frame is a tenth of a millisecond: eight pairs per iteration make a run worth reading.
     constexpr int kFrames = 90, kRounds = 8;
-    double survival = 0, creative = 0;
+    std::vector<double> survival, creative, ratios;
     for (auto _ : state) {
-        double s = 0, c = 0;
-        for (int round = 0; round < kRounds; ++round) {  // in turn, so that load drifts hit both
-            c += SceneFrames(game, kCreativeScene, kFrames, age);
-            s += SceneFrames(game, kSurvivalScene, kFrames, age);
+        double iteration = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const double c = SceneFrames(game, kCreativeScene, kFrames, age);
+            const double s = SceneFrames(game, kSurvivalScene, kFrames, age);
+            if (s < 0 || c < 0) {
+                state.SkipWithError("a world never initialized");
+                return;
+            }
+            creative.push_back(c / kFrames);
+            survival.push_back(s / kFrames);
+            ratios.push_back(s / c);
+            iteration += s;
         }
-        if (s < 0 || c < 0) {
-            state.SkipWithError("a world never initialized");
-            return;
-        }
-        state.SetIterationTime(s / (kRounds * kFrames));
-        survival += s;
-        creative += c;
+        state.SetIterationTime(iteration / (kRounds * kFrames));
     }
-    const double n = static_cast<double>(state.iterations()) * kRounds * kFrames;
-    state.counters["survival_ms"] = survival / n * 1e3;
-    state.counters["creative_ms"] = creative / n * 1e3;
-    state.counters["x_creative"] = survival / creative;
+    auto total = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    state.counters["survival_ms"] = Median(survival) * 1e3;
+    state.counters["creative_ms"] = Median(creative) * 1e3;
+    state.counters["x_creative"] = Median(ratios);
+    state.counters["x_creative_mean"] = total(survival) / total(creative);
 }
 
 void BM_Frame_SurvivalVsCreative(benchmark::State& state) { SurvivalVsCreative(state, 0); }

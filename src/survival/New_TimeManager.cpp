@@ -34,5 +34,8 @@ float New_TimeManager::DialAngle() const {
 }
 
 void New_TimeManager::Update() {
-    if (rectTransform) rectTransform->setLocalRotation(glm::angleAxis(glm::radians(DialAngle()), glm::vec3(0, 0, 1)));
+    if (!rectTransform) return;
+    // The dial turns once a second; a write every frame would count as a move every frame.
+    const glm::quat turn = glm::angleAxis(glm::radians(DialAngle()), glm::vec3(0, 0, 1));
+    if (rectTransform->localRotation() != turn) rectTransform->setLocalRotation(turn);
 }

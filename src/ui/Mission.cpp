@@ -64,7 +64,7 @@ void Mission::CheckCollectWood() {
 }
 
 void Mission::CheckHasItem(const std::string& item, bool& flag) {
-    if (New_BagManager::instance && Count(item) > 0 && !flag) {
+    if (!flag && Count(item) > 0) {
         flag = true;
         CompleteCurrentMission();
     }

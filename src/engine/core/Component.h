@@ -18,7 +18,7 @@ struct ControllerColliderHit;
 class Component : public Object {
 public:
     GameObject* gameObject() const { return owner_; }
-    Transform* transform() const;
+    inline Transform* transform() const;
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(const std::string& tag) const;
@@ -88,6 +88,9 @@ private:
 }  // namespace engine
 
 #include "engine/core/GameObject.h"
+
+// Inline: layout, batching and physics ask it of every object, every frame.
+inline engine::Transform* engine::Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
 
 template <class T>
 T* engine::Component::GetComponent() const {

@@ -45,6 +45,9 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    // The same appended to `out`: scans over many objects gather into one list.
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
@@ -60,6 +63,8 @@ public:
     static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
 
 private:
+    template <class T>
+    void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
     friend class Runtime;
     friend class Component;
     friend void DontDestroyOnLoad(GameObject* obj);

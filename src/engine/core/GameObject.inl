@@ -72,9 +72,14 @@ T* GameObject::GetComponent() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
+    GetComponents(out);
+    return out;
+}
+
+template <class T>
+void GameObject::GetComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
         if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyRequested_) out.push_back(t);
-    return out;
 }
 
 template <class T>
@@ -89,14 +94,15 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy()) return out;
-    auto mine = GetComponents<T>();
-    out.insert(out.end(), mine.begin(), mine.end());
-    for (Transform* child : transform_->children()) {
-        auto sub = child->gameObject()->GetComponentsInChildren<T>(includeInactive);
-        out.insert(out.end(), sub.begin(), sub.end());
-    }
+    AppendComponentsInChildren(out, includeInactive);
     return out;
+}
+
+template <class T>
+void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    GetComponents(out);
+    for (Transform* child : transform_->children()) child->gameObject()->AppendComponentsInChildren(out, includeInactive);
 }
 
 template <class T>
@@ -122,8 +128,7 @@ const std::vector<T*>& ObjectsOfType(bool includeInactive) {
     f.list.clear();
     for (auto& obj : objects) {
         if (obj->destroyRequested() || (!includeInactive && !obj->activeInHierarchy())) continue;
-        auto mine = obj->GetComponents<T>();
-        f.list.insert(f.list.end(), mine.begin(), mine.end());
+        obj->GetComponents(f.list);
     }
     f.version = SceneVersion::now();
     return f.list;

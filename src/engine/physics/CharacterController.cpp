@@ -33,7 +33,8 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
     MoverSettings settings{r, std::max(height, 2 * r), slopeLimit, stepOffset, std::max(skinWidth, 0.0f),
                            std::max(minMoveDistance, 0.0f)};
     MoveResult result = CapsuleMover(*world, self, settings).Move(capsule, motion, isGrounded());
-    t->setPosition(result.center - center);
+    // A controller at rest writes nothing: a write counts as a move for all it carries.
+    if (const glm::vec3 end = result.center - center; end != start) t->setPosition(end);
     restPosition_ = t->position();
     // Its own entry follows at the next sync: one change of its own, seen here in advance.
     seenChanges_ = world->solidChanges() + 1;

@@ -54,8 +54,7 @@ namespace {
 
 // Every graphic of an active subtree, switched on or not, in drawing order.
 void Collect(const Transform* t, std::vector<Graphic*>& out) {
-    auto mine = t->gameObject()->GetComponents<Graphic>();
-    out.insert(out.end(), mine.begin(), mine.end());
+    t->gameObject()->GetComponents(out);
     for (Transform* child : t->children())
         if (child->gameObject()->activeSelf()) Collect(child, out);
 }
@@ -91,8 +90,11 @@ void Canvas::RefreshInPass() {
         LayOut();
         return;
     }
-    if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
-        scaleFactor = scaler->ComputeScaleFactor({Screen::width, Screen::height});
+    if (scalerVersion_ != SceneVersion::now()) {
+        scaler_ = GetComponent<CanvasScaler>();
+        scalerVersion_ = SceneVersion::now();
+    }
+    if (scaler_ && scaler_->isActiveAndEnabled()) scaleFactor = scaler_->ComputeScaleFactor({Screen::width, Screen::height});
     if (scaleFactor <= 0) scaleFactor = 1;
     glm::vec2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
     RectTransform* rt = rectTransform();
@@ -180,9 +182,26 @@ std::vector<Canvas*> Canvas::WorldSpaceCanvases() {
     return CurrentDrawOrder().roots[static_cast<size_t>(RenderMode::WorldSpace)];
 }
 
+namespace {
+
+struct LayoutOccasion {
+    uint64_t sceneVersion = 0;
+    int screenWidth = 0, screenHeight = 0;
+    bool operator==(const LayoutOccasion&) const = default;
+};
+
+LayoutOccasion g_lastRefreshOfAll;
+
+LayoutOccasion CurrentOccasion() { return {SceneVersion::now(), Screen::width, Screen::height}; }
+
+}  // namespace
+
+bool Canvas::LaidOutForThisScene() { return g_lastRefreshOfAll == CurrentOccasion(); }
+
 void Canvas::ForceUpdateCanvases() {
     // One pass for all, so that every canvas's rectangles count as just laid out.
     RectTransform::BeginPass();
+    g_lastRefreshOfAll = CurrentOccasion();
     for (Canvas* c : RootCanvases()) c->RefreshInPass();
     for (Canvas* c : WorldSpaceCanvases()) c->RefreshInPass();
 }

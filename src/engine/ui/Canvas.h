@@ -12,6 +12,7 @@
 
 namespace engine::ui {
 
+class CanvasScaler;
 class Graphic;
 class GridLayoutGroup;
 
@@ -39,6 +40,9 @@ public:
 
     // The layout refresh: every root canvas refreshed now.
     static void ForceUpdateCanvases();
+    // True when neither the scene nor the screen changed since the last refresh of all: what
+    // it laid out is still what would be laid out, unless a script moved a rectangle since.
+    static bool LaidOutForThisScene();
     // Active, enabled root overlay canvases in drawing order.
     static std::vector<Canvas*> RootCanvases();
     // All active, enabled graphics of all root overlay canvases in drawing order (later ones on top).
@@ -63,6 +67,9 @@ private:
     // Every text asks for its root canvas at every build; it changes only with the scene version.
     mutable Canvas* root_ = nullptr;
     mutable uint64_t rootVersion_ = 0;
+    // The scaler looked up at every refresh, the same way.
+    CanvasScaler* scaler_ = nullptr;
+    uint64_t scalerVersion_ = 0;
 };
 
 }  // namespace engine::ui

@@ -87,9 +87,12 @@ PointerEventData EventSystem::Data(const Pointer& p) const {
 }
 
 void EventSystem::Process() {
-    std::vector<Graphic*> targets = Canvas::GraphicsInDrawOrder();
+    const bool mouse = !Input::mouseAsTouch && Input::mousePresent;
+    // With no pointer at all there is nothing to hit: the graphics are not even listed.
+    const bool pointing = mouse || !Input::touches().empty();
+    const std::vector<Graphic*> targets = pointing ? Canvas::GraphicsInDrawOrder() : std::vector<Graphic*>{};
     ProcessTouches(targets);
-    if (!Input::mouseAsTouch && Input::mousePresent) ProcessMouse(targets);
+    if (mouse) ProcessMouse(targets);
 }
 
 void EventSystem::ProcessTouches(const std::vector<Graphic*>& targets) {

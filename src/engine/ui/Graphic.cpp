@@ -37,15 +37,15 @@ bool Graphic::Raycast(glm::vec2 screenPoint) const {
     return rt && rt->ContainsWorldPoint(screenPoint);
 }
 
-std::shared_ptr<Texture2D> Graphic::mainTexture() const { return UiWhiteTexel().texture; }
+const std::shared_ptr<Texture2D>& Graphic::mainTexture() const { return UiWhiteTexture(); }
 
 Color32 Graphic::DrawColor() const { return DrawColor(color); }
 
 Color32 Graphic::DrawColor(const Color& base) const { return (base * stateTint).ToColor32(); }
 
-WhiteTexel UiWhiteTexel() {
-    if (Font* font = Font::Default().get()) return {font->atlas(), font->whiteUv()};
-    return {Texture2D::whiteTexture(), {0.5f, 0.5f}};
+const std::shared_ptr<Texture2D>& UiWhiteTexture() {
+    const Font* font = Font::Default().get();
+    return font ? font->atlas() : Texture2D::whiteTexture();
 }
 
 glm::vec2 UiWhiteUv() {

@@ -33,7 +33,8 @@ public:
     // The local triangles inside `rect`, the object's rectangle; kept while nothing they are
     // made of changes.
     virtual const VertexHelper& Mesh(const Rect& rect) const = 0;
-    virtual std::shared_ptr<Texture2D> mainTexture() const;
+    // A reference, so that the batch copies the handle only where a new draw starts.
+    virtual const std::shared_ptr<Texture2D>& mainTexture() const;
 
     // A multiplier a selectable control sets to show its state (pressed, disabled).
     Color stateTint = Color::white();
@@ -51,14 +52,9 @@ private:
     mutable uint64_t rectVersion_ = 0;
 };
 
-// The texture and texel for untextured drawing; the glyph atlas when a font exists, so that
-// plain images and texts share a texture and batch together.
-struct WhiteTexel {
-    std::shared_ptr<Texture2D> texture;
-    glm::vec2 uv;
-};
-WhiteTexel UiWhiteTexel();
-// Its texel alone, for what only needs to know where it is.
+// The texture for untextured drawing, and the white texel in it: the glyph atlas when a font
+// exists, so that plain images and texts share a texture and batch together.
+const std::shared_ptr<Texture2D>& UiWhiteTexture();
 glm::vec2 UiWhiteUv();
 
 }  // namespace engine::ui

@@ -29,7 +29,7 @@ glm::vec2 EdgePoint(const Rect& r, float angle) {
 
 }  // namespace
 
-std::shared_ptr<Texture2D> Image::mainTexture() const {
+const std::shared_ptr<Texture2D>& Image::mainTexture() const {
     if (sprite && sprite->texture) return sprite->texture;
     return Graphic::mainTexture();
 }

@@ -29,7 +29,7 @@ public:
     bool preserveAspect = false;
 
     const VertexHelper& Mesh(const Rect& rect) const override;
-    std::shared_ptr<Texture2D> mainTexture() const override;
+    const std::shared_ptr<Texture2D>& mainTexture() const override;
     // Sizes the rectangle to the sprite's pixels.
     void SetNativeSize();
 

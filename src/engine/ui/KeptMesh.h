@@ -16,6 +16,7 @@ public:
         if (made_ && inputs == inputs_) return mesh_;
         mesh_.Clear();
         std::forward<Make>(make)(mesh_);
+        mesh_.Stamp();
         inputs_ = inputs;
         made_ = true;
         return mesh_;

@@ -2,7 +2,7 @@
 
 namespace engine::ui {
 
-std::shared_ptr<Texture2D> RawImage::mainTexture() const { return texture ? texture : Graphic::mainTexture(); }
+const std::shared_ptr<Texture2D>& RawImage::mainTexture() const { return texture ? texture : Graphic::mainTexture(); }
 
 const VertexHelper& RawImage::Mesh(const Rect& rect) const {
     MeshInputs in{rect, texture ? uvRect : Rect(), DrawColor()};

@@ -14,7 +14,7 @@ public:
     Rect uvRect{0, 0, 1, 1};
 
     const VertexHelper& Mesh(const Rect& rect) const override;
-    std::shared_ptr<Texture2D> mainTexture() const override;
+    const std::shared_ptr<Texture2D>& mainTexture() const override;
 
 private:
     struct MeshInputs {

@@ -47,13 +47,14 @@ const VertexHelper& Text::Mesh(const Rect& rect) const {
     if (mesh_.layoutStamp != cache_.stamp || mesh_.tint != stateTint) {
         mesh_.quads.Clear();
         for (const GlyphQuad& q : layout.quads) mesh_.quads.AddQuad(q.position, q.uv, DrawColor(q.color));
+        mesh_.quads.Stamp();
         mesh_.layoutStamp = cache_.stamp;
         mesh_.tint = stateTint;
     }
     return mesh_.quads;
 }
 
-std::shared_ptr<Texture2D> Text::mainTexture() const {
+const std::shared_ptr<Texture2D>& Text::mainTexture() const {
     Font* f = activeFont();
     return f ? f->atlas() : Graphic::mainTexture();
 }

@@ -23,7 +23,7 @@ public:
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
 
     const VertexHelper& Mesh(const Rect& rect) const override;
-    std::shared_ptr<Texture2D> mainTexture() const override;
+    const std::shared_ptr<Texture2D>& mainTexture() const override;
 
     // The size the text needs: its widest line and all its lines, in canvas units.
     float preferredWidth() const;

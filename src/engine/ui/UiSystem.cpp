@@ -39,7 +39,7 @@ void SignBatch(FrameSignature& s, const UiBatch& batch) {
     const auto& v = batch.vertices();
     const auto& index = batch.indices();
     for (const UiDrawCommand& cmd : batch.commands()) {
-        s.AddTexture(cmd.texture ? cmd.texture.get() : Texture2D::whiteTexture().get());
+        s.AddTexture(cmd.texture ? cmd.texture : Texture2D::whiteTexture().get());
         for (uint32_t i = cmd.firstIndex; i + 2 < cmd.firstIndex + cmd.indexCount; i += 3) {
             const UiVertex &a = v[index[i]], &b = v[index[i + 1]], &c = v[index[i + 2]];
             if (OffScreen(a, b, c, screen)) continue;
@@ -63,8 +63,11 @@ void UiSystem::ReleaseGl() {
 
 void UiSystem::BeginFrame() {
     prepared_ = false;
-    // Pointers only meet overlays; world-space canvases are laid out when the frame is built.
-    for (Canvas* c : Canvas::RootCanvases()) c->Refresh();
+    // Pointers meet what the last frame drew, laid out after all of that frame's updates. Only
+    // a scene or screen that changed since asks for the overlays to be laid out first
+    // (world-space canvases are never hit).
+    if (!Canvas::LaidOutForThisScene())
+        for (Canvas* c : Canvas::RootCanvases()) c->Refresh();
     events_.Process();
 }
 
@@ -78,9 +81,8 @@ void UiSystem::BuildFrame() {
 }
 
 void UiSystem::Build() {
-    batch_.Clear();
-    if (Camera* camera = Camera::main()) batch_.AddWorldGraphics(Canvas::WorldGraphicsInDrawOrder(), *camera);
-    batch_.AddGraphics(Canvas::GraphicsInDrawOrder());
+    Camera* camera = Camera::main();
+    batch_.Build(Canvas::GraphicsInDrawOrder(), camera ? Canvas::WorldGraphicsInDrawOrder() : std::vector<Graphic*>{}, camera);
 }
 
 void UiSystem::PrepareOverlay(FrameSignature& signature) {

@@ -21,6 +21,7 @@ public:
     void Clear() {
         vertices.clear();
         indices.clear();
+        stamp = 0;
     }
     uint32_t AddVert(glm::vec2 position, glm::vec2 uv, Color32 color) {
         vertices.push_back({position, uv, color});
@@ -35,6 +36,14 @@ public:
 
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
+    // Set by a graphic that keeps its triangles, to a value no other making ever had: the batch
+    // then knows them unchanged while it stands. 0 for triangles made on the spot.
+    uint64_t stamp = 0;
+    // Marks the triangles as just made.
+    void Stamp() {
+        static uint64_t made = 0;
+        stamp = ++made;
+    }
 };
 
 }  // namespace engine::ui

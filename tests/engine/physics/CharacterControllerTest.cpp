@@ -315,6 +315,20 @@ TEST_F(CharacterControllerTest, MovesShorterThanTheMinimumDoNothing) {
     EXPECT_NEAR(Position(cc).x, 0.002f, 1e-6f);
 }
 
+TEST_F(CharacterControllerTest, AControllerAtRestLeavesItsTransformUntouched) {
+    // What it carries (a camera, a hand model) is placed again only when it really moved.
+    Blocks(blockmesh::Floor(-5, 5, -5, 5));
+    CharacterController* cc = Player({0, kRestHeight + 0.5f, 0});
+    Walker* w = Settled(cc);
+    const uint64_t resting = cc->transform()->revision();
+    Steps(20);
+    EXPECT_EQ(cc->transform()->revision(), resting) << "standing, pulled down by gravity";
+    EXPECT_TRUE(HasFlag(w->flags.back(), CollisionFlags::Below));
+    w->horizontal = {1, 0, 0};
+    Steps(1);
+    EXPECT_NE(cc->transform()->revision(), resting);
+}
+
 TEST_F(CharacterControllerTest, PushesOutOfAColliderThatAppearedInsideIt) {
     Blocks(blockmesh::Floor(-5, 5, -5, 5));
     CharacterController* cc = Player({0, kRestHeight, 0});

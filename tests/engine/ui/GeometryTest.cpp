@@ -332,6 +332,64 @@ TEST(FontAtlasTest, GlyphsAddedLaterReachTheTextureAsIfAddedAtOnce) {
     }
 }
 
+void ExpectSameBatch(const UiBatch& kept, const UiBatch& fresh, const std::string& after) {
+    ASSERT_EQ(kept.vertices().size(), fresh.vertices().size()) << after;
+    for (size_t i = 0; i < kept.vertices().size(); ++i) {
+        const UiVertex &a = kept.vertices()[i], &b = fresh.vertices()[i];
+        ASSERT_TRUE(a.position == b.position && a.uv == b.uv && a.color == b.color) << after << ", vertex " << i;
+    }
+    EXPECT_EQ(kept.indices(), fresh.indices()) << after;
+    ASSERT_EQ(kept.commands().size(), fresh.commands().size()) << after;
+    for (size_t i = 0; i < kept.commands().size(); ++i) {
+        const UiDrawCommand &a = kept.commands()[i], &b = fresh.commands()[i];
+        EXPECT_TRUE(a.texture == b.texture && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount)
+            << after << ", draw " << i;
+    }
+}
+
+TEST_F(UiScene, AKeptBatchIsTheBatchBuiltAfresh) {
+    if (!Font::Default()) GTEST_SKIP() << "no system font";
+    auto other = std::make_shared<Texture2D>(4, 4), third = std::make_shared<Texture2D>(8, 8);
+    Image* panel = Box("panel", {200, 200}, {300, 300});
+    Image* first = Box("first", {20, 20}, {10, 10}, panel->gameObject());
+    Image* second = Box("second", {60, 20}, {10, 10}, panel->gameObject());
+    Text* label = CreateUIObject("label", panel->gameObject())->AddComponent<Text>([](Text& t) { t.text = "12"; });
+    RawImage* picture = CreateUIObject("picture", canvas->gameObject())->AddComponent<RawImage>([&](RawImage& r) {
+        r.texture = other;
+    });
+    Image* last = Box("last", {300, 300}, {10, 10});
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"a colour", [&] { second->color = Color(1, 0, 0, 1); }},
+        {"a place", [&] { first->rectTransform()->anchoredPosition = {30, 30}; }},
+        {"the parent's place", [&] { panel->rectTransform()->anchoredPosition = {250, 210}; }},
+        {"a turn", [&] { second->transform()->setLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 0, 1))); }},
+        {"a longer text", [&] { label->text = "12345"; }},
+        {"a shorter text", [&] { label->text = "9"; }},
+        {"a texture", [&] { picture->texture = third; }},
+        {"a graphic switched off", [&] { first->setEnabled(false); }},
+        {"it switched on", [&] { first->setEnabled(true); }},
+        {"an object hidden", [&] { second->gameObject()->SetActive(false); }},
+        {"a new graphic", [&] { Box("new", {100, 100}, {20, 20}, panel->gameObject()); }},
+        {"a graphic gone", [&] {
+             Destroy(last->gameObject());
+             Frame();  // it goes at the frame's end
+         }},
+        {"the fill", [&] {
+             panel->type = Image::Type::Filled;
+             panel->fillAmount = 0.3f;
+         }},
+        {"the screen", [&] { Screen::width = 1024; }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        Frame();
+        UiBatch fresh;
+        fresh.Build(Canvas::GraphicsInDrawOrder(), {}, nullptr);
+        ExpectSameBatch(ui->batch(), fresh, what);
+    }
+}
+
 TEST_F(UiScene, FrameBatchesGraphicsThatShareATexture) {
     if (!Font::Default()) GTEST_SKIP() << "no system font";
     auto other = std::make_shared<Texture2D>(4, 4);
@@ -348,8 +406,8 @@ TEST_F(UiScene, FrameBatchesGraphicsThatShareATexture) {
     EXPECT_EQ(s.drawCalls, 3);
     EXPECT_FALSE(s.gl);
     ASSERT_EQ(ui->batch().commands().size(), 3u);
-    EXPECT_EQ(ui->batch().commands()[0].texture, Font::Default()->atlas());
-    EXPECT_EQ(ui->batch().commands()[1].texture, other);
+    EXPECT_EQ(ui->batch().commands()[0].texture, Font::Default()->atlas().get());
+    EXPECT_EQ(ui->batch().commands()[1].texture, other.get());
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(UiGlTextTest, TextsWithTheirOwnFontAreDrawnToo) {
     label = Label("", 40);
     label->font = own;
     EXPECT_GT(Ink("字").size(), 100u);
-    EXPECT_EQ(ui->batch().commands().back().texture, own->atlas());
+    EXPECT_EQ(ui->batch().commands().back().texture, own->atlas().get());
 }
 
 TEST_F(UiGlTextTest, ChineseGlyphsAreDrawnNotBoxes) {
