@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneVersion.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
@@ -34,6 +35,8 @@ constexpr const Tip &kJoystick = kAll[0], &kHp = kAll[1], &kSatiety = kAll[2], &
 // The tips that follow the loading screen, one after the other.
 constexpr const Tip* kGuided[] = {&kJoystick, &kHp, &kSatiety, &kMission, &kOpenBag};
 constexpr const char* kCanCraftKey = "你现在可以合成";
+// The guided tips wait while the object of this name shows.
+constexpr const char* kLoadingScreen = "loading_screen";
 
 uint32_t BitOf(const Tip& tip) { return 1u << static_cast<unsigned>(&tip - kAll); }
 
@@ -76,7 +79,7 @@ void ShowTips::Update() {
     // The loading screen is looked for only while one of the tips after it may still show.
     bool guiding =
         std::any_of(std::begin(kGuided), std::end(kGuided), [this](const Tip* tip) { return Pending(*tip); });
-    if (guiding && !Find("loading_screen")) {
+    if (guiding && !LoadingScreenShown()) {
         play("Fixed Joystick", kJoystick, Place::Right, 200, nullptr);
         play("Hp", kHp, Place::Right, 100, nullptr);
         play("Satiety", kSatiety, Place::Right, 100, nullptr);
@@ -109,6 +112,22 @@ engine::GameObject* ShowTips::Find(std::string_view name) {
     if (it->second.version != engine::SceneVersion::now())
         it->second = {engine::SceneVersion::now(), engine::GameObject::Find(it->first)};
     return it->second.object;
+}
+
+bool ShowTips::LoadingScreenShown() {
+    // Looked for by name only until found: a search for a hidden one would go over every object
+    // at every change of the scene.
+    if (loadingScreen_ && (loadingScreen_->name != kLoadingScreen || loadingScreen_->destroyRequested()))
+        loadingScreen_ = nullptr;
+    if (!loadingScreen_ && loadingScreenSearch_ != engine::SceneVersion::now()) {
+        loadingScreenSearch_ = engine::SceneVersion::now();
+        for (const auto& obj : engine::Runtime::current().objects())
+            if (obj->name == kLoadingScreen && !obj->destroyRequested()) {
+                loadingScreen_ = obj.get();
+                break;
+            }
+    }
+    return loadingScreen_ && loadingScreen_->activeInHierarchy();
 }
 
 void ShowTips::PlayTip(const std::string& tipName, const std::string& tips, Place place, float radius,

@@ -72,8 +72,12 @@ private:
         engine::GameObject* object = nullptr;
     };
     std::unordered_map<std::string, Found, TextHash, std::equal_to<>> found_;
+    // The loading screen, shown or not: one object made with the scene, watched every frame.
+    engine::Ref<engine::GameObject> loadingScreen_;
+    uint64_t loadingScreenSearch_ = 0;  // the scene version it was last looked for at
 
     engine::GameObject* Find(std::string_view name);
+    bool LoadingScreenShown();
     void ForgetReadsIfSettingsChanged();
     const StoredState& Stored();
     bool Shown(std::string_view tips);
