@@ -19,12 +19,10 @@ GameObject::~GameObject() {
     for (Transform* child : std::vector<Transform*>(transform_->children())) child->SetParent(nullptr, false);
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (activeVersion_ != SceneVersion::now()) {
-        const Transform* parent = transform_->parent();
-        activeInHierarchy_ = active_ && (!parent || parent->gameObject()->activeInHierarchy());
-        activeVersion_ = SceneVersion::now();
-    }
+bool GameObject::WorkOutActiveInHierarchy() const {
+    const Transform* parent = transform_->parent();
+    activeInHierarchy_ = active_ && (!parent || parent->gameObject()->activeInHierarchy());
+    activeVersion_ = SceneVersion::now();
     return activeInHierarchy_;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SceneVersion.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -28,7 +29,9 @@ public:
 
     Transform* transform() const { return transform_.get(); }
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        return activeVersion_ == SceneVersion::now() ? activeInHierarchy_ : WorkOutActiveInHierarchy();
+    }
     // Deactivating disables the components of this object and its children and stops their routines.
     void SetActive(bool value);
     bool CompareTag(const std::string& t) const { return tag == t; }
@@ -63,6 +66,7 @@ public:
     static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
 
 private:
+    bool WorkOutActiveInHierarchy() const;
     template <class T>
     void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
     friend class Runtime;

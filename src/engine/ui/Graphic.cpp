@@ -11,19 +11,15 @@ void Graphic::Awake() {
     if (!rectTransform()) gameObject()->AddComponent<RectTransform>();
 }
 
-Canvas* Graphic::canvas() const {
-    if (canvasVersion_ != SceneVersion::now()) {
-        canvas_ = gameObject()->GetComponentInParent<Canvas>();
-        canvasVersion_ = SceneVersion::now();
-    }
+Canvas* Graphic::LookUpCanvas() const {
+    canvas_ = gameObject()->GetComponentInParent<Canvas>();
+    canvasVersion_ = SceneVersion::now();
     return canvas_;
 }
 
-RectTransform* Graphic::rectTransform() const {
-    if (rectVersion_ != SceneVersion::now()) {
-        rect_ = GetComponent<RectTransform>();
-        rectVersion_ = SceneVersion::now();
-    }
+RectTransform* Graphic::LookUpRectTransform() const {
+    rect_ = GetComponent<RectTransform>();
+    rectVersion_ = SceneVersion::now();
     return rect_;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/SceneVersion.h"
 #include "engine/render/Color.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
@@ -22,9 +23,11 @@ public:
 
     void Awake() override;
 
-    RectTransform* rectTransform() const;
+    RectTransform* rectTransform() const {
+        return rectVersion_ == SceneVersion::now() ? rect_ : LookUpRectTransform();
+    }
     // The nearest canvas above (or on) this object; nullptr when there is none.
-    Canvas* canvas() const;
+    Canvas* canvas() const { return canvasVersion_ == SceneVersion::now() ? canvas_ : LookUpCanvas(); }
     // True when the screen point lies on the rectangle.
     bool Raycast(glm::vec2 screenPoint) const;
 
@@ -45,6 +48,8 @@ protected:
     Color32 DrawColor(const Color& base) const;
 
 private:
+    Canvas* LookUpCanvas() const;
+    RectTransform* LookUpRectTransform() const;
     // Asked by every graphic at every build; they change only with the scene version.
     mutable Canvas* canvas_ = nullptr;
     mutable uint64_t canvasVersion_ = 0;
