@@ -127,6 +127,7 @@ struct CanvasState {
 // canvas changed: events, the pointer test and the batch ask for them several times a frame.
 struct DrawOrder {
     uint64_t version = 0;
+    uint64_t made = 0;  // how many times it was made: a layout from before the last is out of date
     std::vector<CanvasState> canvases;
     std::vector<Canvas*> roots[2];
     std::vector<Graphic*> graphics[2];  // switched on or not: that is read at each ask
@@ -155,6 +156,7 @@ const DrawOrder& CurrentDrawOrder() {
     }
     if (order.version == SceneVersion::now() && order.canvases == now) return order;
     order.version = SceneVersion::now();
+    ++order.made;
     order.canvases = now;
     for (auto mode : {Canvas::RenderMode::ScreenSpaceOverlay, Canvas::RenderMode::WorldSpace}) {
         auto i = static_cast<size_t>(mode);
@@ -184,15 +186,19 @@ std::vector<Canvas*> Canvas::WorldSpaceCanvases() {
 
 namespace {
 
+// What a layout of every canvas depends on beyond the rectangles' own fields.
 struct LayoutOccasion {
-    uint64_t sceneVersion = 0;
+    uint64_t sceneVersion = 0, drawOrder = 0;
     int screenWidth = 0, screenHeight = 0;
     bool operator==(const LayoutOccasion&) const = default;
 };
 
 LayoutOccasion g_lastRefreshOfAll;
 
-LayoutOccasion CurrentOccasion() { return {SceneVersion::now(), Screen::width, Screen::height}; }
+LayoutOccasion CurrentOccasion() {
+    const uint64_t drawOrder = CurrentDrawOrder().made;  // made anew first when a canvas changed
+    return {SceneVersion::now(), drawOrder, Screen::width, Screen::height};
+}
 
 }  // namespace
 

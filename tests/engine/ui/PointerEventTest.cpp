@@ -73,6 +73,22 @@ TEST_F(UiScene, EventsRiseToTheNearestAncestorWithAHandler) {
     EXPECT_EQ(log, (Log{"panel.Enter", "panel.Down", "panel.Up", "panel.Click", "panel.Exit"}));
 }
 
+TEST_F(UiScene, PointersMeetTheLayoutOfWhatIsShown) {
+    // Between frames a box moves while its canvas is switched off, then the canvas comes on:
+    // the press that follows lands where the box is now.
+    GameObject* second = GameObject::Create("second");
+    Canvas* other = second->AddComponent<Canvas>();
+    Image* box = Box("box", {100, 100}, {50, 50}, second);
+    Record(box->gameObject());
+    Frame();
+    other->setEnabled(false);
+    Frame();
+    box->rectTransform()->anchoredPosition = {400, 300};
+    other->setEnabled(true);
+    Step([&] { input->TouchDown(1, {400, 300}); });
+    EXPECT_EQ(log, (Log{"box.Enter", "box.Down"}));
+}
+
 class DragTest : public UiScene {
 protected:
     void SetUp() override {
