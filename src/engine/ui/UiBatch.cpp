@@ -8,14 +8,6 @@
 
 namespace engine::ui {
 
-void UiBatch::Clear() {
-    vertices_.clear();
-    indices_.clear();
-    commands_.clear();
-    overlay_.clear();
-    world_.clear();
-}
-
 namespace {
 
 Rect LaidOutRect(const Graphic& g) {

@@ -28,8 +28,6 @@ public:
     // When false every graphic gets a draw of its own (the reference the batching is measured against).
     bool mergeTextureRuns = true;
 
-    // Forgets every triangle, kept ones too.
-    void Clear();
     // The frame's triangles: graphics placed in the scene first, each corner where the camera
     // shows it (one with a corner behind the near plane is left out), then the overlay graphics,
     // whose world units are screen pixels. Both take each rectangle from the layout pass, which
