@@ -195,21 +195,22 @@ struct LayoutOccasion {
 
 LayoutOccasion g_lastRefreshOfAll;
 
-LayoutOccasion CurrentOccasion() {
-    const uint64_t drawOrder = CurrentDrawOrder().made;  // made anew first when a canvas changed
-    return {SceneVersion::now(), drawOrder, Screen::width, Screen::height};
+LayoutOccasion OccasionOf(const DrawOrder& order) {
+    return {SceneVersion::now(), order.made, Screen::width, Screen::height};
 }
 
 }  // namespace
 
-bool Canvas::LaidOutForThisScene() { return g_lastRefreshOfAll == CurrentOccasion(); }
+// The draw order is made anew first when a canvas changed.
+bool Canvas::LaidOutForThisScene() { return g_lastRefreshOfAll == OccasionOf(CurrentDrawOrder()); }
 
 void Canvas::ForceUpdateCanvases() {
     // One pass for all, so that every canvas's rectangles count as just laid out.
     RectTransform::BeginPass();
-    g_lastRefreshOfAll = CurrentOccasion();
-    for (Canvas* c : RootCanvases()) c->RefreshInPass();
-    for (Canvas* c : WorldSpaceCanvases()) c->RefreshInPass();
+    const DrawOrder& order = CurrentDrawOrder();
+    g_lastRefreshOfAll = OccasionOf(order);
+    for (const auto& roots : order.roots)
+        for (Canvas* c : roots) c->RefreshInPass();
 }
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() { return EnabledGraphics(RenderMode::ScreenSpaceOverlay); }

@@ -40,8 +40,8 @@ public:
 
     // The layout refresh: every root canvas refreshed now.
     static void ForceUpdateCanvases();
-    // True when neither the scene nor the screen changed since the last refresh of all: what
-    // it laid out is still what would be laid out, unless a script moved a rectangle since.
+    // True when neither the scene, the screen nor a canvas (switched, reordered) changed since
+    // the last refresh of all: what it laid out still stands, unless a script moved a rectangle.
     static bool LaidOutForThisScene();
     // Active, enabled root overlay canvases in drawing order.
     static std::vector<Canvas*> RootCanvases();

@@ -23,9 +23,11 @@ RectTransform* Graphic::LookUpRectTransform() const {
     return rect_;
 }
 
-void Graphic::Populate(VertexHelper& vh) const {
+void Graphic::Populate(VertexHelper& vh) const { vh.Append(Mesh(OwnRect())); }
+
+Rect Graphic::OwnRect() const {
     RectTransform* rt = rectTransform();
-    vh.Append(Mesh(rt ? rt->rect() : Rect()));
+    return rt ? rt->rect() : Rect();
 }
 
 bool Graphic::Raycast(glm::vec2 screenPoint) const {

@@ -43,6 +43,8 @@ public:
     Color stateTint = Color::white();
 
 protected:
+    // The object's rectangle worked out now, for asks outside a layout pass.
+    Rect OwnRect() const;
     // color x stateTint as bytes.
     Color32 DrawColor() const;
     Color32 DrawColor(const Color& base) const;

@@ -6,11 +6,6 @@ namespace engine::ui {
 
 Font* Text::activeFont() const { return font ? font.get() : Font::Default().get(); }
 
-Rect Text::OwnRect() const {
-    RectTransform* rt = rectTransform();
-    return rt ? rt->rect() : Rect();
-}
-
 TextLayoutSettings Text::Settings(const Rect& rect) const {
     TextLayoutSettings s;
     s.font = activeFont();

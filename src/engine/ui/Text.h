@@ -48,7 +48,6 @@ private:
     };
     Font* activeFont() const;
     TextLayoutSettings Settings(const Rect& rect) const;
-    Rect OwnRect() const;
     mutable Cache cache_;
     mutable ColouredQuads mesh_;
 };

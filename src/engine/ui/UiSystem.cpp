@@ -64,7 +64,7 @@ void UiSystem::ReleaseGl() {
 void UiSystem::BeginFrame() {
     prepared_ = false;
     // Pointers meet what the last frame drew, laid out after all of that frame's updates. Only
-    // a scene or screen that changed since asks for the overlays to be laid out first
+    // a scene, screen or canvas that changed since asks for the overlays to be laid out first
     // (world-space canvases are never hit).
     if (!Canvas::LaidOutForThisScene())
         for (Canvas* c : Canvas::RootCanvases()) c->Refresh();
